@@ -1,0 +1,72 @@
+#pragma once
+
+#include "XmlDocument.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace store {
+
+// The shared in-memory report document of the page saves. Loaded from "Data.xml" on first
+// use; a missing or broken file gives an empty document.
+XmlDocument& getReportDoc();
+// Forgets the shared document so the next getReportDoc() reads "Data.xml" afresh.
+void discardReportDoc();
+
+// The label of the first part of the report that was never saved, or "" when complete.
+QString VerifyXML();
+
+// The save convention every page follows. All of these throw XmlError on failure.
+namespace save {
+
+// The root `Data`, created when the document has no root element yet.
+XmlNode dataElement(XmlDocument& doc);
+// The `Form` with that Name below `Data`, created and appended when missing.
+XmlNode form(XmlDocument& doc, const QString& formName);
+// Adds the XML declaration in front when the document lacks it.
+void ensureDeclaration(XmlDocument& doc);
+
+// Upserts a scalar Field below parent: reused when present (so saving twice never
+// duplicates it), appended when new; Name and Type are set on every save.
+XmlNode setField(XmlNode parent, const QString& name, const QString& type, const QString& value);
+// Same for a form of fields in one call.
+XmlNode setField(XmlDocument& doc, const QString& formName, const QString& name,
+                 const QString& type, const QString& value);
+
+// The single summary element `cgqk` of Form "cgcx", created when missing.
+XmlNode summaryElement(XmlDocument& doc);
+// Writes a count into the summary: an existing field is moved to the end of `cgqk`, so
+// after a save a page's counts stand last, in the order written. Type is "int".
+XmlNode setSummaryField(XmlDocument& doc, const QString& name, const QString& value);
+
+struct Column {
+    QString name;
+    QString type; // "String", "int" or "Float"
+};
+
+enum class FirstColumnTest { Trimmed, Raw };
+
+// Rebuilds a record list: every child of the Form is removed, then one row element is
+// written per row whose first column is not empty, so blank rows leave no gap.
+XmlNode recordList(XmlDocument& doc, const QString& formName, const QString& rowElement,
+                   const std::vector<Column>& columns, const std::vector<QStringList>& rows,
+                   FirstColumnTest test = FirstColumnTest::Trimmed);
+
+// Rebuilds a money table: one row element per row with Source = row number from 1, holding
+// Money elements named by moneyNames (the first is "KM", the caption). Empty amounts are
+// written as "0".
+XmlNode moneyTable(XmlDocument& doc, const QString& formName, const QString& rowElement,
+                   const QStringList& moneyNames, const std::vector<QStringList>& rows);
+
+// Writes the shared document to "Data.xml".
+void writeReportDoc();
+
+// Runs a page's writes on the shared document and saves it. Returns "" or the failure's
+// description, which the page returns as its message.
+QString withReportDoc(const std::function<void(XmlDocument&)>& write);
+
+} // namespace save
+} // namespace store

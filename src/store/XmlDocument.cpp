@@ -1,0 +1,242 @@
+#include "XmlDocument.h"
+
+#include "Codec.h"
+#include "SafeFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+
+namespace store {
+
+XmlError::XmlError(const QString& description)
+    : std::runtime_error(description.toUtf8().toStdString()) {}
+
+namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
+                                 pugi::parse_comments;
+constexpr unsigned kFormatFlags = pugi::format_raw | pugi::format_no_declaration;
+
+std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The encoding named in the declaration at the start of raw file bytes, or "" when there
+// is none. Only ASCII-compatible encodings reach here.
+QString sniffEncoding(const QByteArray& bytes) {
+    static const QRegularExpression decl(
+        QStringLiteral(R"(^\s*<\?xml\s[^>]*?encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+    const auto match = decl.match(QString::fromLatin1(bytes.left(512)));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool isXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Characters XML 1.0 cannot hold would make the saved file unreadable; they are dropped.
+QString dropNonXmlChars(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        if (c.isSurrogate())
+            continue;
+        if (isXmlChar(c.unicode()))
+            out.append(c);
+    }
+    return out;
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string result;
+    void write(const void* data, size_t size) override {
+        result.append(static_cast<const char*>(data), size);
+    }
+};
+
+void collectText(const XmlNode& node, std::string& out) {
+    for (XmlNode c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            out += c.value();
+        else if (c.type() == pugi::node_element)
+            collectText(c, out);
+    }
+}
+
+} // namespace
+
+void XmlDocument::load(const QString& path) {
+    doc_.reset();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    loadBytes(file.readAll());
+}
+
+bool XmlDocument::loadBytes(const QByteArray& bytes) {
+    doc_.reset();
+    pugi::xml_parse_result result;
+    const bool unicodeBom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+                            bytes.startsWith("\xFE\xFF");
+    const QString label = unicodeBom ? QString() : sniffEncoding(bytes);
+    if (label.isEmpty() || codec::converterFor(label) == "UTF-8") {
+        result = doc_.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags,
+                                  unicodeBom ? pugi::encoding_auto : pugi::encoding_utf8);
+    } else {
+        QString decoded;
+        if (!codec::decode(bytes, label, decoded))
+            return false;
+        const QByteArray u8 = decoded.toUtf8();
+        result = doc_.load_buffer(u8.constData(), static_cast<size_t>(u8.size()), kParseFlags,
+                                  pugi::encoding_utf8);
+    }
+    if (!result || !doc_.document_element()) {
+        doc_.reset();
+        return false;
+    }
+    return true;
+}
+
+QString XmlDocument::xml() const {
+    if (isEmpty())
+        return {};
+    StringWriter writer;
+    doc_.save(writer, "", kFormatFlags, pugi::encoding_utf8);
+    return dropNonXmlChars(QString::fromStdString(writer.result));
+}
+
+QString XmlDocument::declaredEncoding() const {
+    for (XmlNode n = doc_.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_declaration)
+            return QString::fromUtf8(n.attribute("encoding").value());
+    }
+    return {};
+}
+
+QByteArray XmlDocument::encodedBytes() const {
+    QString label = declaredEncoding();
+    if (label.isEmpty())
+        label = QStringLiteral("UTF-8");
+    QByteArray bytes;
+    if (!codec::encode(xml(), label, bytes))
+        throw XmlError(QStringLiteral("不支持的文档编码：%1").arg(label));
+    return bytes;
+}
+
+void XmlDocument::save(const QString& path) const {
+    const QString error = writeFileAtomically(path, encodedBytes());
+    if (!error.isEmpty())
+        throw XmlError(error);
+}
+
+XmlNode XmlDocument::selectSingleNode(const XmlNode& context, const QString& path) {
+    if (!context)
+        throw XmlError(QStringLiteral("节点不存在，无法查找 %1").arg(path));
+    try {
+        return context.select_node(utf8(path).c_str()).node();
+    } catch (const pugi::xpath_exception& e) {
+        throw XmlError(QStringLiteral("路径无效：%1（%2）").arg(path, QString::fromUtf8(e.what())));
+    }
+}
+
+XmlNodeList XmlDocument::selectNodes(const XmlNode& context, const QString& path) {
+    if (!context)
+        throw XmlError(QStringLiteral("节点不存在，无法查找 %1").arg(path));
+    try {
+        return XmlNodeList(context.select_nodes(utf8(path).c_str()));
+    } catch (const pugi::xpath_exception& e) {
+        throw XmlError(QStringLiteral("路径无效：%1（%2）").arg(path, QString::fromUtf8(e.what())));
+    }
+}
+
+XmlNode XmlDocument::appendElement(XmlNode parent, const QString& name) {
+    XmlNode node = parent.append_child(utf8(name).c_str());
+    if (!node)
+        throw XmlError(QStringLiteral("无法在此处添加元素 %1").arg(name));
+    return node;
+}
+
+XmlNode XmlDocument::appendChild(XmlNode parent, XmlNode node) {
+    XmlNode moved = parent.append_move(node);
+    if (!moved)
+        throw XmlError(QStringLiteral("无法移动节点 %1").arg(XmlDocument::name(node)));
+    return moved;
+}
+
+void XmlDocument::removeChild(XmlNode parent, XmlNode child) {
+    if (!parent.remove_child(child))
+        throw XmlError(QStringLiteral("无法删除节点 %1").arg(XmlDocument::name(child)));
+}
+
+void XmlDocument::removeAllChildren(XmlNode parent) {
+    while (XmlNode last = parent.last_child())
+        parent.remove_child(last);
+}
+
+void XmlDocument::prependProcessingInstruction(const QString& target, const QString& data) {
+    if (target == u"xml") {
+        XmlNode decl = doc_.prepend_child(pugi::node_declaration);
+        static const QRegularExpression pseudo(
+            QStringLiteral(R"re(([A-Za-z_:][-A-Za-z0-9._:]*)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
+        auto it = pseudo.globalMatch(data);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString value = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
+            decl.append_attribute(utf8(m.captured(1)).c_str()) = utf8(value).c_str();
+        }
+        return;
+    }
+    XmlNode pi = doc_.prepend_child(pugi::node_pi);
+    pi.set_name(utf8(target).c_str());
+    pi.set_value(utf8(data).c_str());
+}
+
+bool XmlDocument::hasDeclaration() const {
+    return doc_.first_child().type() == pugi::node_declaration;
+}
+
+QString XmlDocument::text(const XmlNode& node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+        return QString::fromUtf8(node.value());
+    std::string all;
+    collectText(node, all);
+    return QString::fromUtf8(all.c_str());
+}
+
+void XmlDocument::setText(XmlNode node, const QString& text) {
+    removeAllChildren(node);
+    if (!text.isEmpty())
+        node.append_child(pugi::node_pcdata).set_value(utf8(text).c_str());
+}
+
+QString XmlDocument::attribute(const XmlNode& node, const QString& name) {
+    return QString::fromUtf8(node.attribute(utf8(name).c_str()).value());
+}
+
+bool XmlDocument::hasAttribute(const XmlNode& node, const QString& name) {
+    return !node.attribute(utf8(name).c_str()).empty();
+}
+
+void XmlDocument::setAttribute(XmlNode node, const QString& name, const QString& value) {
+    const std::string n = utf8(name);
+    pugi::xml_attribute a = node.attribute(n.c_str());
+    if (!a)
+        a = node.append_attribute(n.c_str());
+    if (!a)
+        throw XmlError(QStringLiteral("无法设置属性 %1").arg(name));
+    a.set_value(utf8(value).c_str());
+}
+
+void XmlDocument::setAttribute(XmlNode node, const QString& name, long long value) {
+    setAttribute(node, name, QString::number(value));
+}
+
+QString XmlDocument::name(const XmlNode& node) { return QString::fromUtf8(node.name()); }
+
+} // namespace store

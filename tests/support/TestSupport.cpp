@@ -1,0 +1,141 @@
+#include "TestSupport.h"
+
+#include "store/ReportDoc.h"
+#include "store/Paths.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace {
+QString plain(QString s) { return s.remove(u'&'); }
+
+bool clickButton(QMessageBox* box, const QString& answer) {
+    for (QAbstractButton* b : box->buttons()) {
+        if (plain(b->text()) == plain(answer)) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TempProgramFolder::TempProgramFolder(bool withResources) {
+    EXPECT_TRUE(dir_.isValid());
+    if (withResources) {
+        const QString from = QStringLiteral(JXBG_PROGRAM_DIR);
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString src = it.next();
+            const QString rel = QDir(from).relativeFilePath(src);
+            // Only the delivered files, never the executable or an earlier run's work.
+            if (QFileInfo(src).isExecutable() || rel == u"Data.xml" || rel.startsWith(u"attach"))
+                continue;
+            QDir().mkpath(QFileInfo(file(rel)).path());
+            QFile::copy(src, file(rel));
+        }
+    }
+    store::setProgramFolder(dir_.path());
+    store::discardReportDoc();
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    store::discardReportDoc();
+    // Read-only files a test left behind must not keep the folder from going.
+    QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TempProgramFolder::write(const QString& relative, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(file(relative)).path());
+    QFile f(file(relative));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray TempProgramFolder::read(const QString& relative) const {
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool TempProgramFolder::exists(const QString& relative) const {
+    return QFileInfo::exists(file(relative));
+}
+
+std::vector<SeenMessage> answerMessages(const std::function<void()>& action,
+                                        const QStringList& answers) {
+    std::vector<SeenMessage> seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen.push_back({box->windowTitle(), box->text(), static_cast<int>(box->icon())});
+        const size_t index = seen.size() - 1;
+        if (index < static_cast<size_t>(answers.size()) && clickButton(box, answers[index]))
+            return;
+        if (QAbstractButton* escape = box->escapeButton())
+            QTest::mouseClick(escape, Qt::LeftButton);
+        else
+            box->reject();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return seen;
+}
+
+void answerFileDialog(const std::function<void()>& action, const QString& fileName,
+                      const QString& overwriteAnswer) {
+    bool typed = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (!clickButton(box, overwriteAnswer))
+                box->reject();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || typed)
+            return;
+        typed = true;
+        if (fileName.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, fileName);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    timer.start();
+    action();
+    timer.stop();
+}
+
+QWidget* findByName(QWidget* root, const QString& objectName) {
+    if (root->objectName() == objectName)
+        return root;
+    return root->findChild<QWidget*>(objectName);
+}
+
+} // namespace testing_support
