@@ -12,7 +12,7 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (info.exists()) {
         if (info.isDir())
             return QStringLiteral("无法写入文件 %1：这是一个文件夹。").arg(shown);
-        const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteUser |
+        const auto writeBits = QFileDevice::WriteOwner |
                                QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (!(info.permissions() & writeBits))
             return QStringLiteral("无法写入文件 %1：文件是只读的。").arg(shown);

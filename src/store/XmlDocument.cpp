@@ -108,7 +108,20 @@ QString XmlDocument::xml() const {
         return {};
     StringWriter writer;
     doc_.save(writer, "", kFormatFlags, pugi::encoding_utf8);
-    return dropNonXmlChars(QString::fromStdString(writer.result));
+    QString out = dropNonXmlChars(QString::fromStdString(writer.result));
+    // The writer turns control characters into references such as "&#01;", which no XML
+    // reader accepts either.
+    static const QRegularExpression reference(QStringLiteral("&#(\\d{1,2});"));
+    qsizetype from = 0;
+    for (auto m = reference.match(out, from); m.hasMatch(); m = reference.match(out, from)) {
+        if (isXmlChar(static_cast<char32_t>(m.captured(1).toInt()))) {
+            from = m.capturedEnd();
+        } else {
+            out.remove(m.capturedStart(), m.capturedLength());
+            from = m.capturedStart();
+        }
+    }
+    return out;
 }
 
 QString XmlDocument::declaredEncoding() const {

@@ -1,1 +1,216 @@
+#include "TestSupport.h"
+#include "store/Codec.h"
+#include "store/XmlDocument.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+using store::XmlDocument;
+using store::XmlError;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+QByteArray gbk(const QString& s) { return store::codec::toCp936(s); }
+
+const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>");
+
+} // namespace
+
+TEST(XmlLoad, BrokenOrMissingFilesLoadAsEmptyDocuments) {
+    TempProgramFolder folder(false);
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"empty file", QByteArray()},
+        {"truncated", QByteArrayLiteral("<?xml version=\"1.0\"?><Data><Form>")},
+        {"not xml", QByteArrayLiteral("PK\x03\x04 binary")},
+        {"unknown encoding", QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"X-NONE\"?><Data/>")},
+        {"only a declaration", QByteArrayLiteral("<?xml version=\"1.0\"?>")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        folder.write(QStringLiteral("f.xml"), bytes);
+        XmlDocument doc;
+        doc.loadBytes(QByteArrayLiteral("<Old/>"));
+        doc.load(folder.file(QStringLiteral("f.xml")));
+        EXPECT_TRUE(doc.isEmpty()) << name;
+        EXPECT_EQ(doc.xml(), QString()) << name;
+    }
+    XmlDocument missing;
+    missing.load(folder.file(QStringLiteral("nothing-here.xml")));
+    EXPECT_TRUE(missing.isEmpty());
+    XmlDocument folderAsFile;
+    folderAsFile.load(folder.path());
+    EXPECT_TRUE(folderAsFile.isEmpty());
+}
+
+TEST(XmlLoad, HonoursDeclaredEncodingAndDropsWhitespaceText) {
+    TempProgramFolder folder(false);
+    const QString body = QStringLiteral("<Data>\r\n  <Form Name=\"jxbg\">\n\t<Field Name=\"A\">项目名称</Field>\n"
+                                        "  </Form>\n</Data>");
+    for (const char* label : {"GB2312", "GBK", "gb2312"}) {
+        folder.write(QStringLiteral("f.xml"),
+                     gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>")
+                             .arg(QString::fromLatin1(label)) +
+                         body));
+        XmlDocument doc;
+        doc.load(folder.file(QStringLiteral("f.xml")));
+        const auto field = doc.selectSingleNode(QStringLiteral("//Form[@Name='jxbg']/Field[@Name='A']"));
+        ASSERT_TRUE(field) << label;
+        EXPECT_EQ(XmlDocument::text(field), QStringLiteral("项目名称")) << label;
+        // Only element children remain.
+        const auto form = doc.selectSingleNode(QStringLiteral("Data/Form"));
+        EXPECT_EQ(form.first_child(), form.last_child()) << label;
+    }
+    folder.write(QStringLiteral("u.xml"),
+                 (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + body).toUtf8());
+    XmlDocument utf8;
+    utf8.load(folder.file(QStringLiteral("u.xml")));
+    EXPECT_EQ(XmlDocument::text(utf8.selectSingleNode(QStringLiteral("//Field"))),
+              QStringLiteral("项目名称"));
+}
+
+TEST(XmlSave, Gb2312RoundTripKeepsEveryCharacter) {
+    TempProgramFolder folder(false);
+    // Inside GB2312, inside GBK only, and outside code page 936 entirely (emoji, a rare
+    // CJK extension B character): nothing may be lost or turned into "?".
+    const QString text = QStringLiteral("科技计划 镕 😀 𠀀 a<b & \"c\" 'd'");
+    XmlDocument doc;
+    doc.prependProcessingInstruction(QStringLiteral("xml"), store::gb2312DeclarationData());
+    auto data = XmlDocument::appendElement(doc.root(), QStringLiteral("Data"));
+    auto field = XmlDocument::appendElement(data, QStringLiteral("Field"));
+    XmlDocument::setAttribute(field, QStringLiteral("Name"), text);
+    XmlDocument::setText(field, text);
+    const QString path = folder.file(QStringLiteral("Data.xml"));
+    doc.save(path);
+
+    const QByteArray bytes = folder.read(QStringLiteral("Data.xml"));
+    EXPECT_TRUE(bytes.startsWith(kDecl.toLatin1()));
+    EXPECT_TRUE(bytes.contains(gbk(QStringLiteral("科技计划"))));
+    EXPECT_TRUE(bytes.contains("&#128512;"));
+    EXPECT_TRUE(bytes.contains("&#131072;"));
+    EXPECT_FALSE(bytes.contains('?' + QByteArray(" ")));
+
+    XmlDocument back;
+    back.load(path);
+    const auto f = back.selectSingleNode(QStringLiteral("Data/Field"));
+    EXPECT_EQ(XmlDocument::text(f), text);
+    EXPECT_EQ(XmlDocument::attribute(f, QStringLiteral("Name")), text);
+}
+
+TEST(XmlSave, DropsCharactersXmlCannotHold) {
+    TempProgramFolder folder(false);
+    XmlDocument doc;
+    doc.prependProcessingInstruction(QStringLiteral("xml"), store::gb2312DeclarationData());
+    auto data = XmlDocument::appendElement(doc.root(), QStringLiteral("Data"));
+    XmlDocument::setText(data, QStringLiteral("a\x01\x08""b\tc\x1f""d"));
+    XmlDocument::setAttribute(data, QStringLiteral("HTBH"), QStringLiteral("x\x02y"));
+    doc.save(folder.file(QStringLiteral("Data.xml")));
+    XmlDocument back;
+    back.load(folder.file(QStringLiteral("Data.xml")));
+    ASSERT_FALSE(back.isEmpty());
+    EXPECT_EQ(XmlDocument::text(back.documentElement()), QStringLiteral("ab\tcd"));
+    EXPECT_EQ(XmlDocument::attribute(back.documentElement(), QStringLiteral("HTBH")),
+              QStringLiteral("xy"));
+}
+
+TEST(XmlSave, WithoutDeclarationWritesUtf8AndSerialisesWithoutIt) {
+    XmlDocument doc;
+    EXPECT_EQ(doc.xml(), QString());
+    auto data = XmlDocument::appendElement(doc.root(), QStringLiteral("Data"));
+    XmlDocument::setText(data, QStringLiteral("中"));
+    EXPECT_EQ(doc.xml(), QStringLiteral("<Data>中</Data>"));
+    EXPECT_EQ(doc.encodedBytes(), QStringLiteral("<Data>中</Data>").toUtf8());
+    doc.prependProcessingInstruction(QStringLiteral("xml"), store::gb2312DeclarationData());
+    EXPECT_TRUE(doc.hasDeclaration());
+    EXPECT_EQ(doc.xml(), kDecl + QStringLiteral("<Data>中</Data>"));
+}
+
+TEST(XmlSave, FailuresLeaveThePreviousFileIntact) {
+    TempProgramFolder folder(false);
+    const QString path = folder.file(QStringLiteral("Data.xml"));
+    folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<Data>old</Data>"));
+    XmlDocument doc;
+    doc.loadBytes(QByteArrayLiteral("<Data>new</Data>"));
+
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    try {
+        doc.save(path);
+        ADD_FAILURE() << "saving over a read-only file succeeded";
+    } catch (const XmlError& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")), QByteArrayLiteral("<Data>old</Data>"));
+
+    EXPECT_THROW(doc.save(folder.file(QStringLiteral("missing/Data.xml"))), XmlError);
+    EXPECT_THROW(doc.save(folder.path()), XmlError);
+}
+
+TEST(XmlSave, ReplacesAtomicallyLeavingNoTemporaryFiles) {
+    TempProgramFolder folder(false);
+    const QString path = folder.file(QStringLiteral("Data.xml"));
+    folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<Data>old</Data>"));
+    // Another handle on the old file keeps seeing the old content: the file was replaced,
+    // not rewritten in place.
+    QFile oldHandle(path);
+    ASSERT_TRUE(oldHandle.open(QIODevice::ReadOnly));
+    XmlDocument doc;
+    doc.loadBytes(QByteArrayLiteral("<Data>new</Data>"));
+    doc.save(path);
+    EXPECT_EQ(oldHandle.readAll(), QByteArrayLiteral("<Data>old</Data>"));
+    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")), QByteArrayLiteral("<Data>new</Data>"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Data.xml")});
+}
+
+TEST(XmlSelect, PathShapesFindInDocumentOrder) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes(QStringLiteral(
+        "<Data><Form Name='jxbg'><Field Name='PRJ_ID'>1</Field><Field Name='PRJ_ID'>2</Field></Form>"
+        "<Form Name='cgcx'><cgqk><Field Name='A'>3</Field></cgqk></Form>"
+        "<Form Name='jfly'><Income Source='1'><Money Name='KM'>财政</Money></Income>"
+        "<Income Source='2'/></Form><Codes><JHLB parent='02'>x</JHLB><JHLB parent='01'>y</JHLB>"
+        "<g><JHLB parent='02'>z</JHLB></g></Codes></Data>").toUtf8()));
+    struct Case {
+        const char16_t* path;
+        int count;
+        const char16_t* firstText;
+    };
+    const Case cases[] = {
+        {u"Data", 1, nullptr},
+        {u"//Form[@Name='jxbg']/Field[@Name='PRJ_ID']", 2, u"1"},
+        {u"//Form[@Name='cgcx']/cgqk", 1, u"3"},
+        {u"//Form[@Name='jfly']/Income[@Source='1']/Money[@Name='KM']", 1, u"财政"},
+        {u"//JHLB", 3, u"x"},
+        {u"//JHLB[@parent='02']", 2, u"x"},
+        {u"//JHLB[@parent='2']", 0, nullptr},
+        {u"//Form[@Name='none']", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromUtf16(c.path);
+        EXPECT_EQ(doc.selectNodes(path).count(), c.count) << path.toStdString();
+        const auto first = doc.selectSingleNode(path);
+        EXPECT_EQ(bool(first), c.count > 0) << path.toStdString();
+        if (c.firstText)
+            EXPECT_EQ(XmlDocument::text(first), QString::fromUtf16(c.firstText)) << path.toStdString();
+    }
+    const auto data = doc.documentElement();
+    EXPECT_TRUE(XmlDocument::selectSingleNode(data, QStringLiteral("Form[@Name='cgcx']")));
+    EXPECT_EQ(XmlDocument::text(data.child("Codes")), QStringLiteral("xyz"));
+    EXPECT_THROW(doc.selectSingleNode(QStringLiteral("Form[@Name='x")), XmlError);
+    EXPECT_THROW(XmlDocument::selectSingleNode(store::XmlNode(), QStringLiteral("Field")), XmlError);
+}
+
+TEST(XmlEdit, AppendMovesAndAttributesReplace) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes(QByteArrayLiteral("<Data><a/><b/><c/></Data>")));
+    auto data = doc.documentElement();
+    XmlDocument::appendChild(data, data.child("a"));
+    EXPECT_EQ(doc.xml(), QStringLiteral("<Data><b/><c/><a/></Data>"));
+    XmlDocument::setAttribute(data, QStringLiteral("N"), 12);
+    XmlDocument::setAttribute(data, QStringLiteral("N"), QStringLiteral("13"));
+    EXPECT_EQ(XmlDocument::attribute(data, QStringLiteral("N")), QStringLiteral("13"));
+    EXPECT_FALSE(XmlDocument::hasAttribute(data, QStringLiteral("M")));
+    XmlDocument::removeAllChildren(data);
+    EXPECT_EQ(doc.xml(), QStringLiteral("<Data N=\"13\"/>"));
+}
