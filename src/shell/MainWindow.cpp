@@ -1,24 +1,299 @@
 #include "MainWindow.h"
 
+#include "Banner.h"
+#include "HelpViewer.h"
+#include "Notices.h"
+#include "pages/Form1.h"
+#include "pages/PendingPage.h"
+#include "store/ui/Dialogs.h"
+#include "submit/SaveCommand.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
 
 namespace shell {
+namespace {
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+// The window is laid out in twips at 96 dots per inch: 15 twips to a pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+const QString kInnovationFund = QStringLiteral("科技创新专项资金");
+
+} // namespace
+
+const std::array<ButtonSpec, 23>& buttonColumn() {
+    static const std::array<ButtonSpec, 23> column = {{
+        {18, u"打开 ", nullptr},
+        {17, u"新建结项报告 ", nullptr},
+        {0, u"项目基本情况", u"Form1"},
+        {1, u"主要研发与建设内容", u"Form2"},
+        {2, u"研究目标和技术指标 ", u"Form3"},
+        {3, u"效益指标 ", u"Form4"},
+        {21, u"工作指标 ", u"Form4_1"},
+        {22, u"成果指标 ", u"Form4_2"},
+        {4, u"成果及成效—专利", u"Form5"},
+        {5, u"成果及成效—论著", u"Form6"},
+        {6, u"成果及成效—人才", u"Form7"},
+        {7, u"成果及成效—成果", u"Form8"},
+        {8, u"成果及成效—获奖", u"Form9"},
+        {9, u"取得的成果与成效综述", u"Form10"},
+        {10, u"经费决算—来源", u"Form11"},
+        {11, u"经费决算—支出", u"Form12"},
+        {12, u"经费决算—说明", u"Form13"},
+        {13, u"购置大型仪器设备清单", u"Form14"},
+        {14, u"完成单位及参加人数情况", u"Form15"},
+        {15, u"项目组主要成员情况", u"Form16"},
+        {16, u"生成结项报告与提交", u"Form17"},
+        {20, u"帮助 ", nullptr},
+        {19, u"关闭 ", nullptr},
+    }};
+    return column;
+}
+
+QString formNameOf(int index) {
+    for (const ButtonSpec& b : buttonColumn())
+        if (b.index == index && b.formName)
+            return QString::fromUtf16(b.formName);
+    return {};
+}
+
+PageTable defaultPageTable() {
+    PageTable table;
+    table[QStringLiteral("Form1")] = [](pages::PageHost& host) { return new pages::Form1(host); };
+    // Pages not offered yet stand in with their caption so every button leads somewhere.
+    const auto pending = [](const QString& name, const QString& caption) -> PageFactory {
+        return [name, caption](pages::PageHost& host) {
+            return new pages::PendingPage(host, name, caption);
+        };
+    };
+    for (const ButtonSpec& b : buttonColumn()) {
+        if (!b.formName)
+            continue;
+        const QString name = QString::fromUtf16(b.formName);
+        if (!table.count(name))
+            table[name] = pending(name, QString::fromUtf16(b.caption));
+    }
+    for (const char16_t* extra : {u"Form12_1"})
+        if (!table.count(QString::fromUtf16(extra)))
+            table[QString::fromUtf16(extra)] =
+                pending(QString::fromUtf16(extra), QStringLiteral("经费决算—支出"));
+    return table;
+}
+
+frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std::move(table)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
-    auto* layout = new QVBoxLayout(this);
-    lblEsp = new QLabel(QStringLiteral("尚未填写结项报告"), this);
-    lblEsp->setObjectName(QStringLiteral("lblEsp"));
-    layout->addWidget(lblEsp);
-    lbl_File = new QLabel(this);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(px(12555), px(9225));
+
+    auto* banner = new Banner(this);
+    banner->setGeometry(0, 0, px(12525), px(1125));
+
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("picButtons"));
+    column->setGeometry(0, px(1125), px(2205), px(8145));
+    column->setAutoFillBackground(true);
+    column->setStyleSheet(QStringLiteral(
+        "#picButtons { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E8E8E8, "
+        "stop:1 #D4D8DE); }"));
+
+    int slot = 0;
+    for (const ButtonSpec& b : buttonColumn()) {
+        auto* button = new QPushButton(QString::fromUtf16(b.caption), column);
+        button->setObjectName(QStringLiteral("cmdButton_%1").arg(b.index));
+        int top = 0;
+        if (b.index == 20)
+            top = 7485;
+        else if (b.index == 19)
+            top = 7800;
+        else
+            top = 330 + 319 * slot++;
+        button->setGeometry(px(25), px(top), px(2155), px(315));
+        const int index = b.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
+        cmdButton[static_cast<size_t>(b.index)] = button;
+    }
+
+    const QRect hostArea(px(2205), px(1125), width() - px(2205), height() - px(1125));
+    DockingPane1 = new QStackedWidget(this);
+    DockingPane1->setObjectName(QStringLiteral("DockingPane1"));
+    DockingPane1->setGeometry(hostArea);
+
+    // Covered by the pages and never seen; its caption is the report base name.
+    lbl_File = new QLabel(DockingPane1);
     lbl_File->setObjectName(QStringLiteral("lbl_File"));
     lbl_File->hide();
-    resize(837, 615);
+
+    lblEsp = new QLabel(QStringLiteral("尚未填写结项报告"));
+    lblEsp->setObjectName(QStringLiteral("lblEsp"));
+    lblEsp->setFont(pages::songFont(12));
+    lblEsp->setAlignment(Qt::AlignCenter);
+    DockingPane1->addWidget(lblEsp);
+
+    txtTemp_ = new QLineEdit(this);
+    txtTemp_->setObjectName(QStringLiteral("txtTemp"));
+    txtTemp_->hide();
+    txtTemp1_ = new QLineEdit(this);
+    txtTemp1_->setObjectName(QStringLiteral("txtTemp1"));
+    txtTemp1_->hide();
+    connect(txtTemp_, &QLineEdit::textChanged, this, &frmMain::refreshBalances);
+    connect(txtTemp1_, &QLineEdit::textChanged, this, &frmMain::refreshBalances);
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::showStartupNotices() {
+    frmSplash splash(windowTitle(), this);
+    splash.exec();
+    frmDesp desp(windowTitle(), this);
+    desp.exec();
+}
+
+void frmMain::showHelp() { HelpViewer::open(); }
+
+pages::Page* frmMain::existingPage(const QString& formName) const {
+    const auto it = pages_.find(formName);
+    return it == pages_.end() ? nullptr : it->second;
+}
+
+pages::Page* frmMain::page(const QString& formName) {
+    if (pages::Page* existing = existingPage(formName))
+        return existing;
+    const auto factory = table_.find(formName);
+    if (factory == table_.end())
+        return nullptr;
+    pages::Page* created = factory->second(*this);
+    // Each page sits in a scroll area so it is never cut off at large fonts or densities.
+    auto* pane = new QScrollArea;
+    pane->setObjectName(QStringLiteral("pane_") + formName);
+    pane->setWidgetResizable(true);
+    pane->setFrameShape(QFrame::NoFrame);
+    pane->setWidget(created);
+    DockingPane1->addWidget(pane);
+    pages_[formName] = created;
+    panes_[formName] = pane;
+    return created;
 }
 
 QString frmMain::reportBaseName() const { return lbl_File->text(); }
 void frmMain::setReportBaseName(const QString& name) { lbl_File->setText(name); }
+
+QString frmMain::savePage(const QString& formName) {
+    if (formName.isEmpty() || formName == u"Form17")
+        return {};
+    pages::Page* p = existingPage(formName);
+    return p ? p->saveFun() : QString();
+}
+
+void frmMain::unloadFrm(const QString&) { DockingPane1->setCurrentWidget(lblEsp); }
+
+QString frmMain::expenditurePageName() {
+    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    const bool fund = form1 && form1->cmbJhlb->currentText() == kInnovationFund;
+    return fund ? QStringLiteral("Form12_1") : QStringLiteral("Form12");
+}
+
+void frmMain::showPage(const QString& formName) {
+    if (!page(formName))
+        return;
+    DockingPane1->setCurrentWidget(panes_[formName]);
+    currentPage_ = formName;
+}
+
+void frmMain::setPageText(const QString& formName, const QString& control, const QString& text) {
+    pages::Page* target = page(formName);
+    auto* box = target ? target->findChild<QLineEdit*>(control) : nullptr;
+    if (box)
+        box->setText(text);
+}
+
+void frmMain::refreshBalances() {
+    // Expenditure pages offer refreshBalances() once they exist as real pages.
+    if (pages::Page* expenditure = page(expenditurePageName()))
+        QMetaObject::invokeMethod(expenditure, "refreshBalances", Qt::DirectConnection);
+}
+
+void frmMain::cmdButton_Click(int index) {
+    if (index < 0 || index > 22)
+        return;
+    // Taking the focus first lets the control being edited finish its own handling.
+    cmdButton[static_cast<size_t>(index)]->setFocus(Qt::OtherFocusReason);
+
+    if ((index > 0 && index < 17) || index > 20) {
+        const QString message = savePage(currentPage_);
+        if (!message.isEmpty() && message != u"用户取消") {
+            ui::inform(this, message);
+            return;
+        }
+    }
+    if (index != 17 && index != 19 && index != 20)
+        unloadFrm(currentPage_);
+
+    const auto form1 = [this] { return qobject_cast<pages::Form1*>(page(QStringLiteral("Form1"))); };
+    switch (index) {
+    case 11:
+        showPage(expenditurePageName());
+        refreshBalances();
+        break;
+    case 14:
+        setPageText(QStringLiteral("Form15"), QStringLiteral("txtDW_0"), form1()->txtDW->text());
+        setPageText(QStringLiteral("Form15"), QStringLiteral("txtDM_0"),
+                    form1()->txtUnitCode->text());
+        showPage(QStringLiteral("Form15"));
+        break;
+    case 15:
+        setPageText(QStringLiteral("Form16"), QStringLiteral("txtName_0"), form1()->txtFzr->text());
+        showPage(QStringLiteral("Form16"));
+        break;
+    case 17:
+        if (!ui::askYesNo(this, QStringLiteral("确定要新建结项报告？这样会丢失所有已填写信息，是否继续？"),
+                          QStringLiteral("警告")))
+            return;
+        unloadFrm(currentPage_);
+        mnuFileNew_Click();
+        showPage(QStringLiteral("Form1"));
+        break;
+    case 18:
+        mnuFileOpen_Click();
+        showPage(QStringLiteral("Form1"));
+        break;
+    case 19:
+        close();
+        break;
+    case 20:
+        showHelp();
+        break;
+    default:
+        showPage(formNameOf(index));
+        break;
+    }
+}
+
+void frmMain::savePackage() {
+    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
+    submit::savePackage(this, reportBaseName());
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (ui::message(this, QStringLiteral("确认退出？"), ui::Buttons::YesNo, ui::Icon::Question,
+                    QStringLiteral("提示")) == ui::Answer::Yes) {
+        event->accept();
+        emit exitRequested();
+    } else {
+        event->ignore();
+    }
+}
 
 } // namespace shell

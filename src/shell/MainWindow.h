@@ -1,25 +1,91 @@
 #pragma once
 
+#include "pages/Page.h"
+
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <map>
+
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
 
 namespace shell {
 
-class frmMain : public QWidget {
+// Creates the page of a form name. The table of factories is the only place that knows
+// which class serves which page.
+using PageFactory = std::function<pages::Page*(pages::PageHost& host)>;
+using PageTable = std::map<QString, PageFactory>;
+PageTable defaultPageTable();
+
+// Page-button indices and what they do, in the column's top-to-bottom order.
+struct ButtonSpec {
+    int index;
+    const char16_t* caption;
+    const char16_t* formName; // nullptr for the commands
+};
+const std::array<ButtonSpec, 23>& buttonColumn();
+// The form name of a page button's page, "" for the commands (index 11 names Form12).
+QString formNameOf(int index);
+
+class frmMain : public QWidget, public pages::PageHost {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(PageTable table = defaultPageTable(), QWidget* parent = nullptr);
+    ~frmMain() override;
 
-    // The report base name: project leader followed by contract number.
-    QString reportBaseName() const;
-    void setReportBaseName(const QString& name);
+    // PageHost
+    void cmdButton_Click(int index) override;
+    pages::Page* page(const QString& formName) override;
+    QString reportBaseName() const override;
+    void setReportBaseName(const QString& name) override;
+    void savePackage() override;
+    QLineEdit* txtTemp() override { return txtTemp_; }
+    QLineEdit* txtTemp1() override { return txtTemp1_; }
+
     QString currentPage() const { return currentPage_; }
+    // The page if it was created already, without creating it.
+    pages::Page* existingPage(const QString& formName) const;
+    QString savePage(const QString& formName);
+    void unloadFrm(const QString& formName);
+    // The expenditure page the plan category on the first page asks for.
+    QString expenditurePageName();
+
+    // The notice and the filling instructions, one after the other, each modal.
+    void showStartupNotices();
+    void showHelp();
+
+    // New report and open submission file.
+    void ClearData();
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+
+signals:
+    // The user confirmed closing: the program ends.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* lbl_File;
+    void showPage(const QString& formName);
+    void refreshBalances();
+    void setPageText(const QString& formName, const QString& control, const QString& text);
+
+    PageTable table_;
+    std::array<QPushButton*, 23> cmdButton{};
+    QStackedWidget* DockingPane1;
     QLabel* lblEsp;
+    QLabel* lbl_File;
+    QLineEdit* txtTemp_;
+    QLineEdit* txtTemp1_;
     QString currentPage_;
+    std::map<QString, pages::Page*> pages_;
+    std::map<QString, QScrollArea*> panes_;
 };
 
 } // namespace shell

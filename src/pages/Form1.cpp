@@ -1,0 +1,345 @@
+#include "Form1.h"
+
+#include "store/Clock.h"
+#include "store/Paths.h"
+#include "store/ReportDoc.h"
+#include "store/ui/KeyFilters.h"
+#include "store/ui/Widgets.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace pages {
+namespace {
+
+constexpr int kTextLimit = 50;
+
+QLineEdit* textBox(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(kTextLimit);
+    return box;
+}
+
+QComboBox* list(QWidget* parent, const char* name) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(false);
+    combo->setMinimumContentsLength(20);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui::ignoreWheelUnlessFocused(combo);
+    return combo;
+}
+
+QDateEdit* monthPicker(QWidget* parent, const char* name) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("yyyy年MM月"));
+    picker->setCalendarPopup(true);
+    ui::ignoreWheelUnlessFocused(picker);
+    return picker;
+}
+
+// Fills a list from the code-table entries of a path; item data from an integer attribute.
+// The list ends without a choice: filling is not choosing.
+void fillList(QComboBox* target, const store::XmlDocument& ini, const QString& path,
+              const QString& dataAttribute, QComboBox* codes = nullptr) {
+    const QSignalBlocker block(target);
+    const auto nodes = ini.selectNodes(path);
+    for (int i = 0; i < nodes.count(); ++i) {
+        const auto node = nodes.item(i);
+        const int data = store::XmlDocument::attribute(node, dataAttribute).trimmed().toInt();
+        target->addItem(store::XmlDocument::text(node), data);
+        if (codes) {
+            const QSignalBlocker blockCodes(codes);
+            codes->addItem(store::XmlDocument::attribute(node, QStringLiteral("code")), data);
+            codes->setCurrentIndex(-1);
+        }
+    }
+    target->setCurrentIndex(-1);
+}
+
+// Loads the code tables afresh: they are small and never change while the program runs.
+bool loadIni(store::XmlDocument& ini) {
+    ini.load(store::iniFilePath());
+    return !ini.isEmpty();
+}
+
+} // namespace
+
+Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1"), parent) {
+    auto* title = new QLabel(QStringLiteral("项目基本情况"), this);
+    title->setFont(songFont(12));
+    title->setAlignment(Qt::AlignCenter);
+
+    txtXmmc = textBox(this, "txtXmmc");
+    cmbJTFS = list(this, "cmbJTFS");
+    cmbJHTX = list(this, "cmbJHTX");
+    cmbJhlb = list(this, "cmbJhlb");
+    cmbXMLB = list(this, "cmbXMLB");
+    cmbLymc = list(this, "cmbLymc");
+    cmbJsly = list(this, "cmbJsly");
+    txtHtbh = textBox(this, "txtHtbh");
+    txtDate1 = monthPicker(this, "txtDate1");
+    txtDate2 = monthPicker(this, "txtDate2");
+    txtDate3 = monthPicker(this, "txtDate3");
+    txtDW = textBox(this, "txtDW");
+    txtFzr = textBox(this, "txtFzr");
+    txtUnitCode = textBox(this, "txtUnitCode");
+    cmbJhlb_code = new QComboBox(this);
+    cmbJhlb_code->setObjectName(QStringLiteral("cmbJhlb_code"));
+    cmbJhlb_code->setProperty("keepOnClear", true);
+    cmbJhlb_code->hide();
+
+    auto* note = new QLabel(QStringLiteral("  说明：计划体系选项中，十五计划体系指2006年及以前的项目，"
+                                           "十一五计划体系指2007年及以后的项目。"),
+                            this);
+    note->setObjectName(QStringLiteral("lblNote"));
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    note->setWordWrap(true);
+    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+
+    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdNext = new QPushButton(QStringLiteral("下一步(&N)"), this);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(field, row, 1, 1, 3);
+        ++row;
+    };
+    addRow(QStringLiteral("项目（课题）名称"), txtXmmc);
+    addRow(QStringLiteral("结题方式"), cmbJTFS);
+    addRow(QStringLiteral("计划体系"), cmbJHTX);
+    addRow(QStringLiteral("计划类别"), cmbJhlb);
+    addRow(QStringLiteral("项目类别"), cmbXMLB);
+    addRow(QStringLiteral("所属专项、领域"), cmbLymc);
+    addRow(QStringLiteral("技术领域"), cmbJsly);
+    addRow(QStringLiteral("合同编号"), txtHtbh);
+    addRow(QStringLiteral("起始时间"), txtDate1);
+    grid->addWidget(new QLabel(QStringLiteral("合同规定完成时间"), this), row, 0, Qt::AlignRight);
+    grid->addWidget(txtDate2, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("实际完成时间"), this), row, 2, Qt::AlignRight);
+    grid->addWidget(txtDate3, row, 3);
+    ++row;
+    addRow(QStringLiteral("主承担单位"), txtDW);
+    addRow(QStringLiteral("项目负责人"), txtFzr);
+    addRow(QStringLiteral("组织机构代码"), txtUnitCode);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(grid);
+    layout->addWidget(note);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{txtXmmc, cmbJhlb, txtHtbh, txtDate1, txtDate2,
+                                                      txtDate3, txtDW, txtFzr})
+        ui::KeyFilter::attach(w, ui::KeyFilterKind::EnterMovesOn);
+
+    connect(cmbJHTX, &QComboBox::currentIndexChanged, this, &Form1::cmbJHTX_Click);
+    connect(cmbJhlb, &QComboBox::currentIndexChanged, this, &Form1::cmbJhlb_Click);
+    connect(cmbXMLB, &QComboBox::currentIndexChanged, this, &Form1::cmbXMLB_Click);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(1); });
+
+    setNewReportDefaults();
+    Form_Load();
+}
+
+void Form1::Form_Load() {
+    // The fixed part of the tab sequence first; the remaining lists and the code box follow.
+    const QList<QWidget*> order = {txtXmmc, cmbJhlb, cmbXMLB, txtHtbh, txtDate1,
+                                   txtDate2, txtDate3, txtDW,   txtFzr,  cmdSave,
+                                   cmdNext,  cmbJTFS, cmbJHTX, cmbLymc, cmbJsly, txtUnitCode};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    store::XmlDocument ini;
+    if (!loadIni(ini))
+        return;
+    cmbJTFS->clear();
+    fillList(cmbJTFS, ini, QStringLiteral("//JTFS"), QStringLiteral("pos"));
+    cmbJHTX->clear();
+    fillList(cmbJHTX, ini, QStringLiteral("//JHTX"), QStringLiteral("pos"));
+    cmbJsly->clear();
+    fillList(cmbJsly, ini, QStringLiteral("//JSLY"), QStringLiteral("code"));
+}
+
+void Form1::setNewReportDefaults() {
+    const QDate today = store::today();
+    txtDate1->setDate(QDate(today.year() - 3, 4, 1));
+    txtDate2->setDate(QDate(today.year(), 4, 1));
+    txtDate3->setDate(today);
+}
+
+QString Form1::twoDigitCode(const QComboBox* list) {
+    return QStringLiteral("%1").arg(list->currentData().toInt(), 2, 10, QLatin1Char('0'));
+}
+
+void Form1::loadJHLB(const QString& code) {
+    store::XmlDocument ini;
+    if (!loadIni(ini))
+        return;
+    cmbJhlb->clear();
+    fillList(cmbJhlb, ini, QStringLiteral("//JHLB[@parent='%1']").arg(code), QStringLiteral("pos"),
+             cmbJhlb_code);
+}
+
+void Form1::loadXMLB(const QString& code) {
+    store::XmlDocument ini;
+    if (!loadIni(ini))
+        return;
+    cmbXMLB->clear();
+    fillList(cmbXMLB, ini, QStringLiteral("//XMLB[@parent='%1']").arg(code), QStringLiteral("pos"));
+}
+
+void Form1::loadLYMC(const QString& code) {
+    store::XmlDocument ini;
+    if (!loadIni(ini))
+        return;
+    cmbLymc->clear();
+    fillList(cmbLymc, ini, QStringLiteral("//LYMC[@parent='%1']").arg(code), QStringLiteral("pos"));
+}
+
+// Clearing a list is not a choice in it, so the lists further down keep their items.
+// With no item chosen the list below stays empty.
+void Form1::cmbJHTX_Click(int index) {
+    {
+        const QSignalBlocker block(cmbJhlb);
+        cmbJhlb->clear();
+        cmbJhlb_code->clear();
+    }
+    if (index >= 0)
+        loadJHLB(twoDigitCode(cmbJHTX));
+}
+
+void Form1::cmbJhlb_Click(int index) {
+    cmbJhlb_code->setCurrentIndex(index);
+    {
+        const QSignalBlocker block(cmbXMLB);
+        cmbXMLB->clear();
+    }
+    if (index >= 0)
+        loadXMLB(cmbJhlb_code->currentText());
+}
+
+void Form1::cmbXMLB_Click(int index) {
+    {
+        const QSignalBlocker block(cmbLymc);
+        cmbLymc->clear();
+    }
+    if (index >= 0)
+        loadLYMC(twoDigitCode(cmbXMLB));
+}
+
+QString Form1::isValidEntpCode(const QString& code) {
+    if (code.size() < 9 || code.at(8) != u'-')
+        return QStringLiteral("组织机构代码第9位请使用英文输入法的-");
+    // The check character class also admits "|"; the check below rejects it anyway.
+    static const QRegularExpression pattern(QStringLiteral("^([0-9A-Z]){8}-[0-9|X]$"));
+    const QString wrong = QStringLiteral("组织机构代码不正确，请仔细检查！");
+    if (!pattern.match(code).hasMatch())
+        return wrong;
+    static const int weights[8] = {3, 7, 9, 10, 5, 8, 4, 2};
+    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    int sum = 0;
+    for (int i = 0; i < 8; ++i)
+        sum += weights[i] * static_cast<int>(alphabet.indexOf(code.at(i)));
+    const int check = 11 - sum % 11;
+    const QString expected = check == 10   ? QStringLiteral("X")
+                             : check == 11 ? QStringLiteral("0")
+                                           : QString::number(check);
+    return code.mid(9, 1) == expected ? QString() : wrong;
+}
+
+QString Form1::saveFun() {
+    const QString required = QStringLiteral("没有填写,请仔细填写必填项");
+    if (!txtDate1->date().isValid() || !txtDate2->date().isValid() || !txtDate3->date().isValid())
+        return QStringLiteral("时间项填写不正确,请仔细填写必填项");
+    if (txtXmmc->text().isEmpty())
+        return QStringLiteral("项目名称") + required;
+    if (txtHtbh->text().isEmpty())
+        return QStringLiteral("合同编号") + required;
+    if (txtDW->text().isEmpty())
+        return QStringLiteral("单位") + required;
+    if (cmbJhlb->currentText().trimmed().isEmpty())
+        return QStringLiteral("计划类别") + required;
+    if (txtFzr->text().trimmed().isEmpty())
+        return QStringLiteral("负责人") + required;
+    if (cmbXMLB->currentText().isEmpty())
+        return QStringLiteral("项目类别") + required;
+    if (cmbJTFS->currentIndex() < 0)
+        return QStringLiteral("结题方式") + required;
+    if (cmbJHTX->currentIndex() < 0)
+        return QStringLiteral("计划体系") + required;
+    if (cmbLymc->currentIndex() < 0)
+        return QStringLiteral("所属专项、领域 ") + required;
+    if (cmbJsly->currentIndex() < 0)
+        return QStringLiteral("技术领域 ") + required;
+    if (txtUnitCode->text().trimmed().isEmpty())
+        return QStringLiteral("组织机构代码") + required;
+    if (const QString message = isValidEntpCode(txtUnitCode->text()); !message.isEmpty())
+        return message;
+
+    host().setReportBaseName(txtFzr->text() + txtHtbh->text());
+    const QString yyyyMM = QStringLiteral("yyyyMM");
+    const QString empty;
+    const std::pair<const char*, QString> fields[] = {
+        {"PRJ_ID", txtHtbh->text()},
+        {"PRJ_NAME", txtXmmc->text()},
+        {"QSSJ", txtDate1->date().toString(yyyyMM)},
+        {"HTWCSJ", txtDate2->date().toString(yyyyMM)},
+        {"SJWCSJ", txtDate3->date().toString(yyyyMM)},
+        {"HTBH", txtHtbh->text()},
+        {"JTFS", twoDigitCode(cmbJTFS)},
+        {"JHTX", twoDigitCode(cmbJHTX)},
+        {"JHLB", cmbJhlb_code->currentText()},
+        {"PRJ_PRIOR", twoDigitCode(cmbLymc)},
+        {"FZR", txtFzr->text()},
+        {"UNITCODE", txtUnitCode->text()},
+        {"PRJ_XMLB", twoDigitCode(cmbXMLB)},
+        {"CDDW", txtDW->text()},
+        {"YSSJ", empty},
+        {"XMRQ", empty},
+        {"CWFZR", empty},
+        {"CWRQ", empty},
+        {"DWFZR", empty},
+        {"DWRQ", empty},
+        {"JSHLY", QString::number(cmbJsly->currentData().toLongLong())},
+    };
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        store::save::ensureDeclaration(doc);
+        const auto data = store::save::dataElement(doc);
+        store::XmlDocument::setAttribute(data, QStringLiteral("HTBH"), txtHtbh->text());
+        store::XmlDocument::setAttribute(data, QStringLiteral("QSSJ"),
+                                         txtDate1->date().toString(QStringLiteral("yyyy.MM.dd")));
+        const auto form = store::save::form(doc, QStringLiteral("jxbg"));
+        for (const auto& [name, value] : fields)
+            store::save::setField(form, QString::fromLatin1(name), QStringLiteral("String"), value);
+    });
+}
+
+} // namespace pages

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Page.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pages {
+
+// Project basic information: who carries the project, under which plan, and when.
+class Form1 : public Page {
+    Q_OBJECT
+public:
+    explicit Form1(PageHost& host, QWidget* parent = nullptr);
+
+    QString saveFun() override;
+
+    // "" when code is a valid organisation code (GB 11714 check character), else the message.
+    static QString isValidEntpCode(const QString& code);
+    // The two-digit code of a list item: its item data, zero-padded to two digits.
+    static QString twoDigitCode(const QComboBox* list);
+
+    void loadJHLB(const QString& code);
+    void loadXMLB(const QString& code);
+    void loadLYMC(const QString& code);
+
+    // Values for a new report: dates from today, empty boxes, lists without a choice.
+    void setNewReportDefaults();
+
+    QLineEdit* txtXmmc;
+    QComboBox* cmbJTFS;
+    QComboBox* cmbJHTX;
+    QComboBox* cmbJhlb;
+    QComboBox* cmbXMLB;
+    QComboBox* cmbLymc;
+    QComboBox* cmbJsly;
+    QLineEdit* txtHtbh;
+    QDateEdit* txtDate1;
+    QDateEdit* txtDate2;
+    QDateEdit* txtDate3;
+    QLineEdit* txtDW;
+    QLineEdit* txtFzr;
+    QLineEdit* txtUnitCode;
+    QComboBox* cmbJhlb_code;
+    QPushButton* cmdSave;
+    QPushButton* cmdNext;
+
+private:
+    void Form_Load();
+    void cmbJHTX_Click(int index);
+    void cmbJhlb_Click(int index);
+    void cmbXMLB_Click(int index);
+};
+
+} // namespace pages

@@ -1,0 +1,30 @@
+#include "Page.h"
+
+#include "store/ui/Dialogs.h"
+
+namespace pages {
+
+Page::Page(PageHost& host, const QString& formName, QWidget* parent)
+    : QWidget(parent), host_(host) {
+    setObjectName(formName);
+}
+
+void Page::saveAndPackage() {
+    const QString message = saveFun();
+    if (!message.isEmpty()) {
+        ui::inform(this, QStringLiteral("保存出错,") + message);
+        return;
+    }
+    host_.savePackage();
+}
+
+QFont songFont(int pointSize, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace pages

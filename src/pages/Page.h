@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace pages {
+
+class Page;
+
+// What the pages ask of the main window.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+    // Switches pages by page-button index, saving the page being left where that applies.
+    virtual void cmdButton_Click(int index) = 0;
+    // The page with that form name, created on first use.
+    virtual Page* page(const QString& formName) = 0;
+    virtual QString reportBaseName() const = 0;
+    virtual void setReportBaseName(const QString& name) = 0;
+    // The save command every page's "保存" runs after its own save succeeded.
+    virtual void savePackage() = 0;
+    // Hidden carriers of the funding totals.
+    virtual QLineEdit* txtTemp() = 0;
+    virtual QLineEdit* txtTemp1() = 0;
+};
+
+// One report page. Its objectName is its form name ("Form1").
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(PageHost& host, const QString& formName, QWidget* parent = nullptr);
+    QString formName() const { return objectName(); }
+
+    // Checks the page and writes it into the report document: "" when saved, otherwise the
+    // message to show; "用户取消" when the user declined a question of the page.
+    virtual QString saveFun() = 0;
+
+protected:
+    PageHost& host() const { return host_; }
+    // The "保存" button: the page's save, then the save command.
+    void saveAndPackage();
+
+private:
+    PageHost& host_;
+};
+
+// Fonts of the pages: the Song face where the system has one, another CJK face otherwise.
+QFont songFont(int pointSize, bool bold = false);
+
+} // namespace pages
