@@ -1,66 +1,309 @@
 #include "store/ui/KeyFilters.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
-class Probe : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            printf("key %x text len %d first %x mods %x\n", k->key(), int(k->text().size()),
-                   k->text().isEmpty() ? 0 : k->text().at(0).unicode(), int(k->modifiers()));
-        }
-        return false;
+#include <string>
+
+using ui::KeyDecision;
+using ui::KeyFilterKind;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDropped = 0;
+
+void expectDecision(const KeyDecision& got, int key, bool beep, bool sendTab) {
+    EXPECT_EQ(got.key, key);
+    EXPECT_EQ(got.beep, beep);
+    EXPECT_EQ(got.sendTab, sendTab);
+}
+
+QString label(int key) {
+    return key >= 32 ? QString(QChar(key)) : u"\\"_s + QString::number(key);
+}
+
+// ---- The filters as pure functions -------------------------------------------------
+
+TEST(DigitKeyPress, PassesDigitsAndEditingKeysBeepsOnEverythingElse) {
+    struct Case {
+        int key;
+        int expected;
+        bool beep;
+        bool sendTab;
+    };
+    const Case cases[] = {
+        {'0', '0', false, false},         {'5', '5', false, false},
+        {'9', '9', false, false},         {ui::kBackspace, ui::kBackspace, false, false},
+        {ui::kTab, ui::kTab, false, false}, {ui::kLineFeed, ui::kLineFeed, false, false},
+        {ui::kEnter, ui::kEnter, false, true}, // moves on, yet still reaches the box
+        {'.', kDropped, true, false},       {'-', kDropped, true, false},
+        {'a', kDropped, true, false},       {'/', kDropped, true, false}, // just below '0'
+        {':', kDropped, true, false},       // just above '9'
+        {' ', kDropped, true, false},       {0x4E00, kDropped, true, false}, // a Chinese character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(label(c.key).toStdString());
+        expectDecision(ui::digitKeyPress(c.key), c.expected, c.beep, c.sendTab);
     }
+}
+
+TEST(DecimalKeyPress, AcceptsOnePointAndNeverBeeps) {
+    struct Case {
+        const char16_t* text;
+        int key;
+        int expected;
+        bool sendTab;
+    };
+    const Case cases[] = {
+        {u"", '.', '.', false},          {u"12", '.', '.', false},
+        {u"1.5", '.', kDropped, false},  {u".", '.', kDropped, false},
+        {u"1.5", '7', '7', false},       {u"", '-', kDropped, false},
+        {u"12", '-', kDropped, false},   {u"", '+', kDropped, false},
+        {u"", 'a', kDropped, false},     {u"", 'e', kDropped, false},
+        {u"1.5", ui::kBackspace, ui::kBackspace, false},
+        {u"1", ui::kTab, ui::kTab, false},
+        {u"1", ui::kLineFeed, ui::kLineFeed, false},
+        {u"1.5", ui::kEnter, ui::kEnter, true},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE((text + u" + "_s + label(c.key)).toStdString());
+        expectDecision(ui::decimalKeyPress(text, c.key), c.expected, false, c.sendTab);
+    }
+}
+
+TEST(AmountKeyPress, LimitsIntegerPartTotalLengthAndDecimals) {
+    struct Case {
+        const char16_t* text;
+        int cursor;
+        int key;
+        bool passes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"12345", 5, '6', true, "sixth integer digit"},
+        {u"123456", 6, '7', false, "seventh integer digit"},
+        {u"123456", 0, '7', false, "integer part full wherever the caret is"},
+        {u"123456", 6, '.', true, "a point after a full integer part"},
+        {u"123456", 6, ui::kBackspace, true, "backspace on a full integer part"},
+        {u"1.5", 3, '.', false, "second point"},
+        {u"123456.", 7, '7', true, "first decimal"},
+        {u"123456.7", 8, '8', true, "second decimal"},
+        {u"12.34", 5, '5', false, "third decimal with the caret at the end"},
+        {u"12.34", 1, '5', true, "caret inside the integer part"},
+        {u"12.34", 3, '5', true, "caret right after the point, not at the end"},
+        {u"12.34", 5, ui::kBackspace, true, "backspace with full decimals"},
+        {u"12345.78", 0, '9', true, "length equal to the total still takes a key"},
+        {u"9123456.7", 0, '1', false, "with a point, longer than the total"},
+        {u"1234.5", 0, '9', true, "one decimal, room left"},
+        {u"12", 2, kDropped, false, "what the decimal filter dropped stays dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const KeyDecision d =
+            ui::amountKeyPress(QString::fromUtf16(c.text), c.cursor, c.key, 8, 2);
+        EXPECT_EQ(d.key, c.passes ? c.key : kDropped);
+        EXPECT_FALSE(d.beep);
+    }
+}
+
+// ---- The filters on real text boxes ------------------------------------------------
+
+// A fresh box with the filter attached, the keys typed in one after another.
+QString typed(KeyFilterKind kind, const QString& keys) {
+    QLineEdit box;
+    ui::KeyFilter::attach(&box, kind, 8, 2);
+    QTest::keyClicks(&box, keys);
+    return box.text();
+}
+
+TEST(KeyFilterTyping, KeepsOnlyWhatEachFilterAccepts) {
+    struct Case {
+        KeyFilterKind kind;
+        const char16_t* keys;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {KeyFilterKind::Digit, u"12.3a-4 5", u"12345"},
+        {KeyFilterKind::Decimal, u"1.2.3", u"1.23"},
+        {KeyFilterKind::Decimal, u"-1a2e.5", u"12.5"},
+        {KeyFilterKind::Amount, u"1234567", u"123456"},
+        {KeyFilterKind::Amount, u"123456.78", u"123456.78"},
+        {KeyFilterKind::Amount, u"123456.789", u"123456.78"},
+        {KeyFilterKind::Amount, u"-1..5x", u"1.5"},
+        {KeyFilterKind::EnterMovesOn, u"a.-1 x", u"a.-1 x"},
+    };
+    for (const Case& c : cases) {
+        const QString keys = QString::fromUtf16(c.keys);
+        SCOPED_TRACE(keys.toStdString());
+        EXPECT_EQ(typed(c.kind, keys), QString::fromUtf16(c.expected));
+    }
+}
+
+// Some platforms give Delete the text "\x7f"; it must not be filtered as a typed key.
+TEST(KeyFilterTyping, DeleteIsLeftToTheBox) {
+    for (KeyFilterKind kind : {KeyFilterKind::Digit, KeyFilterKind::Decimal, KeyFilterKind::Amount}) {
+        QLineEdit box(u"123"_s);
+        ui::KeyFilter::attach(&box, kind);
+        box.setCursorPosition(0);
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Delete, QString(QChar(0x7f)),
+                            Qt::NoModifier);
+        EXPECT_EQ(box.text(), u"23");
+    }
+}
+
+// One amount box with total 8 and decimals 2, as the pages use it.
+class AmountBox : public ::testing::Test {
+protected:
+    AmountBox() { ui::KeyFilter::attach(&box, KeyFilterKind::Amount, 8, 2); }
+    void type(const QString& keys) { QTest::keyClicks(&box, keys); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&box, k, m); }
+    QLineEdit box;
 };
 
-TEST(Probe, Keys) {
-    QLineEdit e;
-    Probe p;
-    e.installEventFilter(&p);
-    for (auto k : {Qt::Key_Delete, Qt::Key_Escape, Qt::Key_Home, Qt::Key_Left, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Enter})
-        QTest::keyClick(&e, k);
-    QTest::keyClicks(&e, QStringLiteral("1.a"));
+TEST_F(AmountBox, FullDecimalsBlockTheEndButNotTheIntegerPart) {
+    type(u"12.34"_s);
+    type(u"5"_s);
+    EXPECT_EQ(box.text(), u"12.34");
+
+    key(Qt::Key_Home);
+    type(u"9"_s);
+    EXPECT_EQ(box.text(), u"912.34");
+
+    key(Qt::Key_Right);
+    type(u"0"_s);
+    EXPECT_EQ(box.text(), u"9102.34");
+
+    key(Qt::Key_End);
+    type(u"5"_s);
+    EXPECT_EQ(box.text(), u"9102.34");
 }
 
-TEST(Probe, DateEnter) {
-    QWidget w;
-    auto* l = new QVBoxLayout(&w);
-    auto* d = new QDateEdit;
-    d->setDisplayFormat(QStringLiteral("yyyy年MM月"));
-    auto* e = new QLineEdit;
-    l->addWidget(d);
-    l->addWidget(e);
-    ui::KeyFilter::attach(d, ui::KeyFilterKind::EnterMovesOn);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    d->setFocus();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(d, Qt::Key_Return);
-    printf("focus %s\n", QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-    EXPECT_EQ(QApplication::focusWidget(), e);
+TEST_F(AmountBox, WithAPointNoKeyOnceLongerThanTheTotal) {
+    type(u"123456.7"_s);
+    key(Qt::Key_Home);
+    type(u"9"_s); // eight characters so far: still room
+    EXPECT_EQ(box.text(), u"9123456.7");
+    key(Qt::Key_Home);
+    type(u"1"_s);
+    EXPECT_EQ(box.text(), u"9123456.7");
 }
 
-TEST(Probe, AmountSelectAll) {
-    QWidget w;
-    auto* l = new QVBoxLayout(&w);
-    auto* a = new QLineEdit;
-    auto* b = new QLineEdit(QStringLiteral("12.34"));
-    l->addWidget(a);
-    l->addWidget(b);
-    ui::KeyFilter::attach(a, ui::KeyFilterKind::Amount);
-    ui::KeyFilter::attach(b, ui::KeyFilterKind::Amount);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    a->setFocus();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(a, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), b);
-    printf("sel '%s' cursor %d\n", qPrintable(b->selectedText()), b->cursorPosition());
-    QTest::keyClicks(b, QStringLiteral("5"));
-    printf("b now '%s'\n", qPrintable(b->text()));
+TEST_F(AmountBox, BackspaceStillEditsAFullBox) {
+    type(u"123456"_s);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), u"12345");
+    type(u".12"_s);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), u"12345.1");
 }
+
+TEST_F(AmountBox, SelectedTextCountsAsPartOfTheText) {
+    type(u"123456"_s);
+    box.selectAll();
+    type(u"7"_s); // the integer part is full, even though the key would replace it all
+    EXPECT_EQ(box.text(), u"123456");
+
+    box.setText(u"1.5"_s);
+    box.setSelection(1, 2); // ".5"
+    type(u"."_s);
+    EXPECT_EQ(box.text(), u"1.5");
+}
+
+TEST_F(AmountBox, ASelectedAmountCanBeTypedOver) {
+    type(u"12.34"_s);
+    box.selectAll(); // as on entering the box by Tab or Enter; the caret ends up at the end
+    type(u"5"_s);
+    EXPECT_EQ(box.text(), u"5");
+}
+
+// ---- Enter moves on ------------------------------------------------------------------
+
+std::string kindName(const ::testing::TestParamInfo<KeyFilterKind>& info) {
+    static const char* const names[] = {"EnterMovesOn", "Digit", "Decimal", "Amount"};
+    return names[static_cast<int>(info.param)];
+}
+
+// A shown, active window with a control under test followed by a plain text box.
+class EnterMovesOn : public ::testing::TestWithParam<KeyFilterKind> {
+protected:
+    void place(QWidget* control) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(control);
+        layout->addWidget(next);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+    }
+    QWidget window;
+    QLineEdit* next = new QLineEdit;
+};
+
+TEST_P(EnterMovesOn, FromATextBoxToTheNextAndTheBoxStillGetsEnter) {
+    // A full amount box: its filter drops the Enter key code, yet Enter must reach the box.
+    auto* box = new QLineEdit(u"123456"_s);
+    ui::KeyFilter::attach(box, GetParam());
+    place(box);
+    QSignalSpy returned(box, &QLineEdit::returnPressed);
+
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(returned.count(), 1);
+    EXPECT_EQ(box->text(), u"123456");
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, EnterMovesOn,
+                         ::testing::Values(KeyFilterKind::EnterMovesOn, KeyFilterKind::Digit,
+                                           KeyFilterKind::Decimal, KeyFilterKind::Amount),
+                         kindName);
+
+TEST_F(EnterMovesOn, FromADatePickerToTheNextControlNotToItsNextSection) {
+    auto* picker = new QDateEdit(QDate(2024, 5, 1));
+    picker->setDisplayFormat(u"yyyy年MM月"_s);
+    ui::KeyFilter::attach(picker, KeyFilterKind::EnterMovesOn);
+    place(picker);
+
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(picker->date(), QDate(2024, 5, 1));
+}
+
+TEST_F(EnterMovesOn, FromADropDownList) {
+    auto* list = new QComboBox;
+    list->addItems({u"甲"_s, u"乙"_s});
+    ui::KeyFilter::attach(list, KeyFilterKind::EnterMovesOn);
+    place(list);
+
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(list->currentIndex(), 0);
+}
+
+TEST_F(EnterMovesOn, AFullAmountBoxEnteredByEnterIsTypedOver) {
+    auto* amount = new QLineEdit;
+    ui::KeyFilter::attach(amount, KeyFilterKind::Amount);
+    ui::KeyFilter::attach(next, KeyFilterKind::Amount);
+    next->setText(u"12.34"_s);
+    place(amount);
+
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    QTest::keyClicks(next, u"5"_s);
+    EXPECT_EQ(next->text(), u"5");
+}
+
+} // namespace

@@ -65,8 +65,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         key = kEnter;
     else if (keyEvent->key() == Qt::Key_Backspace)
         key = kBackspace;
-    else if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab)
-        return false;
+    else if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab ||
+             keyEvent->key() == Qt::Key_Delete)
+        return false; // some platforms give Delete the text "\x7f", yet it edits, not types
     else if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false; // shortcuts such as copy and paste are not typing
     else if (!keyEvent->text().isEmpty())
@@ -83,8 +84,13 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case KeyFilterKind::Decimal: decision = decimalKeyPress(text, key); break;
     case KeyFilterKind::Amount: {
         decision = decimalKeyPress(text, key);
-        const KeyDecision amount = amountKeyPress(text, box ? box->cursorPosition() : 0,
-                                                  decision.key, totalLength_, decimals_);
+        // With a selection the caret counts where the selection starts, so an amount
+        // selected on entering the box by Tab or Enter can be typed over.
+        const int caret = !box                   ? 0
+                          : box->hasSelectedText() ? box->selectionStart()
+                                                   : box->cursorPosition();
+        const KeyDecision amount =
+            amountKeyPress(text, caret, decision.key, totalLength_, decimals_);
         decision.key = amount.key;
         break;
     }
@@ -92,8 +98,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (decision.beep)
         QApplication::beep();
     if (decision.sendTab) {
+        // Sent to the window: date pickers would take a Tab to step to their next section.
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &tab);
+        QCoreApplication::sendEvent(widget->window(), &tab);
     }
     // Enter itself is never swallowed: it has already moved the focus on.
     return decision.key == 0 && key != kEnter;
