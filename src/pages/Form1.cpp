@@ -40,11 +40,8 @@ QComboBox* list(QWidget* parent, const char* name) {
 }
 
 QDateEdit* monthPicker(QWidget* parent, const char* name) {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new ui::DatePicker(QStringLiteral("yyyy年MM月"), parent);
     picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("yyyy年MM月"));
-    picker->setCalendarPopup(true);
-    ui::ignoreWheelUnlessFocused(picker);
     return picker;
 }
 

@@ -132,6 +132,17 @@ void answerFileDialog(const std::function<void()>& action, const QString& fileNa
     timer.stop();
 }
 
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 QWidget* findByName(QWidget* root, const QString& objectName) {
     if (root->objectName() == objectName)
         return root;

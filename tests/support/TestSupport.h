@@ -49,4 +49,13 @@ void answerFileDialog(const std::function<void()>& action, const QString& fileNa
 
 QWidget* findByName(QWidget* root, const QString& objectName);
 
+// Types text into a widget key by key. Characters beyond ASCII (Chinese text, full-width
+// signs) arrive as key events carrying that text, as an input method commits them.
+void typeText(QWidget* widget, const QString& text);
+
 } // namespace testing_support
+
+// Readable failure output for Qt strings.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }

@@ -35,3 +35,13 @@ WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 } // namespace ui
+
+namespace ui {
+
+DatePicker::DatePicker(const QString& displayFormat, QWidget* parent) : QDateEdit(parent) {
+    setDisplayFormat(displayFormat);
+    setCalendarPopup(true);
+    ignoreWheelUnlessFocused(this);
+}
+
+} // namespace ui

@@ -22,3 +22,20 @@ public:
 };
 
 } // namespace ui
+
+#include <QDateEdit>
+
+namespace ui {
+
+// A date picker that Tab leaves as a whole, like every other control, instead of stepping
+// through its year, month and day; the wheel changes it only while it has the focus.
+class DatePicker : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DatePicker(const QString& displayFormat, QWidget* parent = nullptr);
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+} // namespace ui

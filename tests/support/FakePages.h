@@ -1,0 +1,49 @@
+#pragma once
+
+#include "pages/Page.h"
+
+#include <QLineEdit>
+
+namespace testing_support {
+
+// A page whose save answers what the test wants and counts its calls; it can carry
+// named boxes that other parts of the program fill.
+class FakePage : public pages::Page {
+    Q_OBJECT
+public:
+    FakePage(pages::PageHost& host, const QString& formName, QStringList boxes = {})
+        : Page(host, formName) {
+        for (const QString& name : boxes) {
+            auto* box = new QLineEdit(this);
+            box->setObjectName(name);
+        }
+    }
+    QString saveFun() override {
+        ++saves;
+        return answer;
+    }
+    Q_INVOKABLE void refreshBalances() { ++refreshes; }
+
+    QString answer;
+    int saves = 0;
+    int refreshes = 0;
+};
+
+// A host that records what pages ask of the main window.
+class FakeHost : public pages::PageHost {
+public:
+    void cmdButton_Click(int index) override { clicks.push_back(index); }
+    pages::Page* page(const QString&) override { return nullptr; }
+    QString reportBaseName() const override { return baseName; }
+    void setReportBaseName(const QString& name) override { baseName = name; }
+    void savePackage() override { ++packages; }
+    QLineEdit* txtTemp() override { return &temp; }
+    QLineEdit* txtTemp1() override { return &temp1; }
+
+    std::vector<int> clicks;
+    QString baseName;
+    int packages = 0;
+    QLineEdit temp, temp1;
+};
+
+} // namespace testing_support
