@@ -88,6 +88,7 @@ bool NoticeDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NoticeDialog::mousePressEvent(QMouseEvent*) { accept(); }
+void NoticeDialog::keyPressEvent(QKeyEvent*) { accept(); }
 
 frmSplash::frmSplash(const QString& caption, QWidget* parent)
     : NoticeDialog(QStringLiteral("frmSplash"), caption, QStringLiteral("重  要  提  示"),

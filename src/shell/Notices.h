@@ -17,6 +17,7 @@ protected:
                  const QString& bodyResource, QSize sizeInTwips, bool scrolling, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     QLabel* lblTitle;
     QLabel* lblText;

@@ -1,0 +1,64 @@
+#include "SaveCommand.h"
+
+#include "Zip.h"
+#include "store/ErrorLog.h"
+#include "store/Paths.h"
+#include "store/SafeFile.h"
+#include "store/ui/Dialogs.h"
+#include "store/ui/Widgets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace submit {
+
+bool ZipData(QWidget* parent, const QString& archivePath) {
+    ZipResult result;
+    {
+        const ui::WaitCursor wait;
+        // Keep the window painted during a long write.
+        result = ZipData(archivePath, packageFiles(), [](double) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    }
+    if (!result.ok)
+        ui::message(parent, result.message, ui::Buttons::Ok, ui::Icon::None);
+    return result.ok;
+}
+
+void savePackage(QWidget* parent, const QString& reportBaseName) {
+    ui::FileDialogOptions options;
+    options.title = QStringLiteral("保存上报文件");
+    options.filter = QStringLiteral("上报文件|*.esp");
+    options.fileName = store::programPath(reportBaseName + QStringLiteral(".esp"));
+    options.askOverwrite = true;
+    options.mustExist = false;
+
+    const auto fail = [&](const QString& description) {
+        store::reportError(QStringLiteral("save"), QDir::toNativeSeparators(options.fileName),
+                           description, store::kErrFileAccess);
+    };
+    if (!QDir().mkpath(store::attachFolder()))
+        return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(store::attachFolder())));
+    QFile data(store::dataFilePath());
+    if (!data.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("无法读取 %1：%2")
+                        .arg(QDir::toNativeSeparators(store::dataFilePath()), data.errorString()));
+    const QString copyError = store::writeFileAtomically(
+        store::attachFolder() + QStringLiteral("/Data.xml"), data.readAll());
+    if (!copyError.isEmpty())
+        return fail(copyError);
+
+    const QString chosen = ui::saveFileName(parent, options);
+    if (chosen.isEmpty())
+        return;
+    if (ZipData(parent, chosen))
+        ui::message(parent, QStringLiteral("保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
+                    QStringLiteral("保存成功"));
+    else
+        ui::message(parent, QStringLiteral("保存失败！"), ui::Buttons::Ok, ui::Icon::None,
+                    QStringLiteral("错误"));
+}
+
+} // namespace submit

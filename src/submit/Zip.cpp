@@ -1,0 +1,320 @@
+#include "Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace submit {
+namespace {
+
+struct DiscardArchive {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using Archive = std::unique_ptr<zip_t, DiscardArchive>;
+
+struct CloseEntry {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+constexpr zip_int64_t kToEnd = 0; // zip_source_file length: the whole file
+// zlib's own default; libzip's default of 9 takes three times as long for a 2% smaller file.
+constexpr zip_uint32_t kDeflateLevel = 6;
+constexpr qint64 kChunk = 64 * 1024;
+
+QString codeText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString archiveText(zip_t* za) {
+    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(za)));
+}
+
+// libzip reads a zero-length file as an empty archive; nobody hands that in on purpose.
+Archive openForReading(const QString& path, QString* why) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0) {
+        *why = codeText(ZIP_ER_NOZIP);
+        return {};
+    }
+    int code = ZIP_ER_OK;
+    Archive za(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    if (!za)
+        *why = codeText(code);
+    return za;
+}
+
+// Updates an existing archive; a file that is no archive at all is replaced, as the user has
+// already agreed to overwrite it.
+Archive openForWriting(const QString& path, QString* why) {
+    const QByteArray native = QFile::encodeName(path);
+    int code = ZIP_ER_OK;
+    Archive za(zip_open(native.constData(), ZIP_CREATE, &code));
+    if (!za && code == ZIP_ER_NOZIP)
+        za.reset(zip_open(native.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!za)
+        *why = codeText(code);
+    return za;
+}
+
+void reportProgress(zip_t*, double done, void* state) {
+    // An exception must not unwind through the C library.
+    try {
+        (*static_cast<const ZipProgress*>(state))(done);
+    } catch (...) {
+    }
+}
+
+// Only the last component counts: packers differ in separators, and a drive letter or a
+// leading "/" or ".." must never reach outside the destination.
+QString bareName(const QString& entryName) {
+    const qsizetype cut = std::max(
+        {entryName.lastIndexOf(u'/'), entryName.lastIndexOf(u'\\'), entryName.lastIndexOf(u':')});
+    const QString name = entryName.mid(cut + 1);
+    if (name == u"." || name == u"..")
+        return {};
+    return name;
+}
+
+// A dangling symbolic link counts as taken: writing through it would land elsewhere.
+bool occupied(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Moves a finished file to its name only if that name is free, without a window in which
+// another file could be replaced.
+bool renameNoReplace(const QString& from, const QString& to) {
+#ifdef Q_OS_UNIX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef Q_OS_LINUX
+    const int moved =
+        ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (moved == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return false;
+    // File systems without hard links (FAT) leave only check-then-rename.
+    return !occupied(to) && ::rename(source.constData(), target.constData()) == 0;
+#else
+    return QFile::rename(from, to); // refuses an existing target on this platform
+#endif
+}
+
+qint64 declaredTotal(zip_t* za, zip_int64_t count) {
+    quint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            total += std::min<quint64>(st.size, std::numeric_limits<qint64>::max());
+        if (total > quint64(std::numeric_limits<qint64>::max()))
+            return std::numeric_limits<qint64>::max();
+    }
+    return qint64(total);
+}
+
+} // namespace
+
+QStringList packageFiles(const QString& stagingFolder) {
+    const QDir dir(stagingFolder);
+    QStringList files{dir.filePath(QStringLiteral("1.doc")),
+                      dir.filePath(QStringLiteral("Data.xml"))};
+    for (const QString& optional :
+         {QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")}) {
+        const QString path = dir.filePath(optional);
+        if (QFileInfo(path).isFile())
+            files << path;
+    }
+    return files;
+}
+
+ZipResult ZipData(const QString& archivePath, const QStringList& files,
+                  const ZipProgress& progress) {
+    ZipResult result;
+    const auto fail = [&](const QString& reason) {
+        result.message = QStringLiteral("无法写入上报文件 %1：%2")
+                             .arg(QDir::toNativeSeparators(archivePath), reason);
+        return result;
+    };
+
+    QStringList names;
+    QStringList sources;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (names.contains(info.fileName()))
+            return fail(QStringLiteral("文件 %1 已在压缩列表中。").arg(info.fileName()));
+        names << info.fileName();
+        if (info.isFile())
+            sources << file;
+        else
+            result.skipped << file;
+    }
+    // libzip would delete the target rather than write an archive without entries.
+    if (sources.isEmpty())
+        return fail(QStringLiteral("没有可写入的文件。"));
+
+    QString why;
+    Archive za = openForWriting(archivePath, &why);
+    if (!za)
+        return fail(why);
+    for (const QString& source : sources) {
+        zip_source_t* data =
+            zip_source_file(za.get(), QFile::encodeName(source).constData(), 0, kToEnd);
+        if (!data)
+            return fail(archiveText(za.get()));
+        const QByteArray name = QFileInfo(source).fileName().toUtf8();
+        const zip_int64_t index =
+            zip_file_add(za.get(), name.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            return fail(archiveText(za.get()));
+        }
+        const int compression =
+            zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+        if (compression < 0)
+            return fail(archiveText(za.get()));
+    }
+    if (progress &&
+        zip_register_progress_callback_with_state(za.get(), 0.01, reportProgress, nullptr,
+                                                  const_cast<ZipProgress*>(&progress)) < 0)
+        return fail(archiveText(za.get()));
+    // On failure the handle stays open and its temporary file is gone; the target is as before.
+    if (zip_close(za.get()) < 0)
+        return fail(archiveText(za.get()));
+    za.release();
+    result.ok = true;
+    return result;
+}
+
+ExtractResult extractPackage(const QString& archivePath, const QString& destFolder,
+                             const ExtractLimits& limits) {
+    ExtractResult result;
+    const QString shown = QDir::toNativeSeparators(archivePath);
+    const auto note = [&](const QString& message) {
+        if (result.message.isEmpty())
+            result.message = message;
+    };
+    // What ended the extraction matters more than an entry skipped before.
+    const auto stop = [&](const QString& reason) {
+        result.message = QStringLiteral("无法解压上报文件 %1：%2").arg(shown, reason);
+        result.ok = false;
+        return result;
+    };
+    const QString tooLarge =
+        QStringLiteral("解压后的内容超过 %1 字节的上限。").arg(limits.maxTotalBytes);
+
+    const QDir dest(destFolder);
+    if (!QFileInfo(destFolder).isDir())
+        return stop(QStringLiteral("文件夹 %1 不存在。").arg(QDir::toNativeSeparators(destFolder)));
+    QString why;
+    Archive za = openForReading(archivePath, &why);
+    if (!za)
+        return stop(why);
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0)
+        return stop(archiveText(za.get()));
+    if (count > limits.maxEntries)
+        return stop(QStringLiteral("条目数 %1 超过 %2 的上限。").arg(count).arg(limits.maxEntries));
+    // Honest headers let an oversized archive be refused before anything is written; lying
+    // ones are caught while streaming.
+    if (declaredTotal(za.get(), count) > limits.maxTotalBytes)
+        return stop(tooLarge);
+
+    bool failed = false;
+    const auto entryFailed = [&](const QString& entry, const QString& reason) {
+        note(QStringLiteral("上报文件 %1 中的 %2 无法解压：%3").arg(shown, entry, reason));
+        failed = true;
+    };
+    std::vector<char> buffer(kChunk);
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* rawName = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!rawName) {
+            entryFailed(QString::number(i), archiveText(za.get()));
+            continue;
+        }
+        const QString entry = QString::fromUtf8(rawName);
+        const QString name = bareName(entry); // empty for directory entries
+        if (name.isEmpty() || occupied(dest.filePath(name)))
+            continue;
+
+        std::unique_ptr<zip_file_t, CloseEntry> in(zip_fopen_index(za.get(), zip_uint64_t(i), 0));
+        if (!in) {
+            entryFailed(entry, archiveText(za.get()));
+            continue;
+        }
+        QTemporaryFile out(dest.filePath(QStringLiteral(".extract-XXXXXX")));
+        if (!out.open())
+            return stop(out.errorString());
+        bool readable = true;
+        for (;;) {
+            const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+            if (n < 0) {
+                entryFailed(entry, QString::fromLocal8Bit(
+                                       zip_error_strerror(zip_file_get_error(in.get()))));
+                readable = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            total += n;
+            if (total > limits.maxTotalBytes)
+                return stop(tooLarge);
+            if (out.write(buffer.data(), n) != n)
+                return stop(out.errorString());
+        }
+        if (!readable)
+            continue;
+        if (!out.flush())
+            return stop(out.errorString());
+        out.close();
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther);
+        if (!renameNoReplace(out.fileName(), dest.filePath(name))) {
+            const int error = errno;
+            // Someone took the name meanwhile: that file is left alone like any other.
+            if (!occupied(dest.filePath(name)))
+                entryFailed(entry, qt_error_string(error));
+            continue;
+        }
+        out.setAutoRemove(false);
+        result.extracted << name;
+    }
+    result.ok = !failed;
+    return result;
+}
+
+bool isZipArchive(const QString& path) {
+    QString why;
+    return bool(openForReading(path, &why));
+}
+
+} // namespace submit

@@ -1,0 +1,60 @@
+#pragma once
+
+// The program's only door to the ZIP library: the submission package writer and reader.
+
+#include "store/Paths.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace submit {
+
+struct ZipResult {
+    bool ok = false;
+    QString message;     // why the archive was not written, for the user; empty on success
+    QStringList skipped; // listed files that did not exist and were left out
+};
+
+// Called while the archive is written with the fraction done (0 to 1), so the user interface
+// can repaint during a long write.
+using ZipProgress = std::function<void(double)>;
+
+// The staged files of a package in their fixed order: "1.doc" and "Data.xml" always, then
+// "2.doc", "gzbg.doc" and "jsbg.doc" when they exist. Full paths.
+QStringList packageFiles(const QString& stagingFolder = store::attachFolder());
+
+// Writes the ZIP archive at archivePath with one deflated entry per listed file that exists,
+// named by its bare file name, in list order. An existing ZIP archive is updated: listed
+// entries are replaced, the others kept. Any other existing file is replaced by a fresh
+// archive. The archive is written beside the target and renamed over it, so on failure the
+// previous file stays as it was. Fails when no listed file exists or two share a name.
+ZipResult ZipData(const QString& archivePath, const QStringList& files,
+                  const ZipProgress& progress = {});
+
+struct ExtractLimits {
+    qint64 maxTotalBytes = qint64(200) * 1024 * 1024; // uncompressed, counted as it streams
+    qint64 maxEntries = 1000;
+};
+
+struct ExtractResult {
+    bool ok = false;
+    QString message;       // what stopped it, else the first entry skipped; empty on success
+    QStringList extracted; // bare names written into the destination, in archive order
+};
+
+// Extracts every entry of the archive into destFolder under its bare name (the part after the
+// last '/', '\\' or ':'). Directory entries and names that reduce to "", "." or ".." are
+// skipped, and so is an entry whose name already exists in destFolder: nothing is ever
+// overwritten or written outside destFolder. Each file appears complete or not at all.
+// An entry that cannot be read is skipped and reported; an archive beyond the limits stops
+// the extraction (the files completed so far stay).
+ExtractResult extractPackage(const QString& archivePath, const QString& destFolder,
+                             const ExtractLimits& limits = {});
+
+// True when path is a ZIP archive the reader can open; an empty file is not one.
+bool isZipArchive(const QString& path);
+
+} // namespace submit
