@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what building, running and testing need on Debian 12, as root. Does nothing when
+# everything is already there.
+set -e
+packages="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libzip-dev
+  libicu-dev libgtest-dev libbenchmark-dev fonts-noto-cjk"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends $missing
+fi
