@@ -1,0 +1,1 @@
+#include "Form11.h"

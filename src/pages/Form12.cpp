@@ -1,0 +1,1 @@
+#include "Form12.h"

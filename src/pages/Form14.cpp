@@ -1,0 +1,1 @@
+#include "Form14.h"

@@ -1,0 +1,1 @@
+#include "Form16.h"

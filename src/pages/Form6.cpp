@@ -1,0 +1,1 @@
+#include "Form6.h"

@@ -1,0 +1,131 @@
+#include "RowGrid.h"
+
+#include "Page.h"
+#include "store/ui/Widgets.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace pages {
+
+RowGrid::RowGrid(std::vector<ColumnSpec> columns, int rows, QWidget* parent)
+    : QWidget(parent), columns_(std::move(columns)), rows_(rows) {
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setHorizontalSpacing(4);
+    grid_->setVerticalSpacing(3);
+    bool headings = false;
+    for (const ColumnSpec& c : columns_)
+        headings |= !c.heading.isEmpty();
+    const int firstRow = headings ? 1 : 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        const ColumnSpec& spec = columns_[static_cast<size_t>(c)];
+        if (headings) {
+            auto* heading = new QLabel(spec.heading, this);
+            heading->setAlignment(Qt::AlignCenter);
+            grid_->addWidget(heading, 0, c);
+        }
+        grid_->setColumnStretch(c, spec.stretch);
+    }
+    cells_.assign(static_cast<size_t>(rows), {});
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            const ColumnSpec& spec = columns_[static_cast<size_t>(c)];
+            QWidget* w = nullptr;
+            switch (spec.kind) {
+            case CellKind::Text: {
+                auto* box = new QLineEdit(this);
+                if (spec.maxLength > 0)
+                    box->setMaxLength(spec.maxLength);
+                if (spec.filter)
+                    ui::KeyFilter::attach(box, *spec.filter);
+                w = box;
+                break;
+            }
+            case CellKind::Date:
+                w = new ui::DatePicker(spec.dateFormat, this);
+                break;
+            case CellKind::List: {
+                auto* combo = new QComboBox(this);
+                combo->setEditable(false);
+                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                combo->setMinimumContentsLength(4);
+                ui::ignoreWheelUnlessFocused(combo);
+                w = combo;
+                break;
+            }
+            case CellKind::Label:
+                w = new QLabel(this);
+                break;
+            }
+            w->setObjectName(QStringLiteral("%1_%2").arg(spec.name).arg(r));
+            grid_->addWidget(w, firstRow + r, c);
+            cells_[static_cast<size_t>(r)].push_back(w);
+        }
+    }
+}
+
+int RowGrid::columnIndex(const QString& name) const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (columns_[static_cast<size_t>(c)].name == name)
+            return c;
+    return -1;
+}
+
+QWidget* RowGrid::cell(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
+        return nullptr;
+    return cells_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+QLineEdit* RowGrid::text(int row, int column) const {
+    return qobject_cast<QLineEdit*>(cell(row, column));
+}
+QDateEdit* RowGrid::date(int row, int column) const {
+    return qobject_cast<QDateEdit*>(cell(row, column));
+}
+QComboBox* RowGrid::list(int row, int column) const {
+    return qobject_cast<QComboBox*>(cell(row, column));
+}
+QLabel* RowGrid::label(int row, int column) const {
+    return qobject_cast<QLabel*>(cell(row, column));
+}
+
+QList<QWidget*> RowGrid::tabSequence() const {
+    QList<QWidget*> order;
+    for (const auto& row : cells_)
+        for (QWidget* w : row)
+            if (!qobject_cast<QLabel*>(w))
+                order << w;
+    return order;
+}
+
+QString RowGrid::value(int row, int column, const QString& dateFormat) const {
+    QWidget* w = cell(row, column);
+    if (auto* box = qobject_cast<QLineEdit*>(w))
+        return box->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* picker = qobject_cast<QDateEdit*>(w))
+        return picker->date().toString(dateFormat.isEmpty() ? picker->displayFormat() : dateFormat);
+    if (auto* caption = qobject_cast<QLabel*>(w))
+        return caption->text();
+    return {};
+}
+
+void RowGrid::setListItems(int column, const QStringList& items) {
+    for (int r = 0; r < rows_; ++r) {
+        if (QComboBox* combo = list(r, column)) {
+            const QSignalBlocker block(combo);
+            combo->clear();
+            combo->addItems(items);
+            combo->setCurrentIndex(-1);
+        }
+    }
+}
+
+} // namespace pages

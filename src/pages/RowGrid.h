@@ -1,0 +1,69 @@
+#pragma once
+
+#include "store/ui/KeyFilters.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+namespace pages {
+
+enum class CellKind { Text, Date, List, Label };
+
+// One column of a grid of repeated rows.
+struct ColumnSpec {
+    QString heading;                          // shown above the column; may be empty
+    QString name;                             // control array name: cells are name_0, name_1, ...
+    CellKind kind = CellKind::Text;
+    int maxLength = 0;                        // text boxes; 0 for no limit
+    std::optional<ui::KeyFilterKind> filter;  // text boxes
+    QString dateFormat = QStringLiteral("yyyy-MM-dd"); // date pickers
+    int stretch = 1;                          // share of the width
+};
+
+// N rows of named controls under column headings, laid out in a grid. Every list page
+// builds its rows through this, so the cells are named and ordered the same way everywhere.
+class RowGrid : public QWidget {
+    Q_OBJECT
+public:
+    RowGrid(std::vector<ColumnSpec> columns, int rows, QWidget* parent = nullptr);
+
+    int rowCount() const { return rows_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    int columnIndex(const QString& name) const;
+
+    QWidget* cell(int row, int column) const;
+    QLineEdit* text(int row, int column) const;
+    QDateEdit* date(int row, int column) const;
+    QComboBox* list(int row, int column) const;
+    QLabel* label(int row, int column) const;
+
+    // The controls row by row, cell by cell: the page's tab sequence for the grid.
+    QList<QWidget*> tabSequence() const;
+
+    // The text a cell holds: box text, list text, label caption, or the date in the
+    // column's storage format given here.
+    QString value(int row, int column, const QString& dateFormat = QString()) const;
+
+    // Every list cell of a column gets these items (replacing what it had), none chosen.
+    void setListItems(int column, const QStringList& items);
+
+    QGridLayout* grid() const { return grid_; }
+
+private:
+    std::vector<ColumnSpec> columns_;
+    int rows_;
+    std::vector<std::vector<QWidget*>> cells_;
+    QGridLayout* grid_;
+};
+
+} // namespace pages
