@@ -1,1 +1,195 @@
 #include "Form11.h"
+
+#include "Money.h"
+#include "RowGrid.h"
+#include "store/ReportDoc.h"
+#include "store/ui/Common.h"
+#include "store/ui/Dialogs.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pages {
+namespace {
+
+const char16_t* const kCaptions[Form11::kSources] = {
+    u"国家部委拨款", u"市财政拨款", u"区县财政配套", u"主管部门配套",
+    u"单位自筹",     u"银行贷款",   u"其它来源",
+};
+
+QPushButton* button(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+QString Form11::accountsNote() {
+    return QStringLiteral("    注：经费来源中的\"核定预算数、中期批准调整数\"、经费支出中的"
+                          "\"核定支出预算总额、市财政核定预算数、批准调整数\""
+                          "等五项内容请严格按照合同书及批准调整文件填写。");
+}
+
+void Form11::confirmUnit(QWidget* parent) {
+    ui::message(parent, QStringLiteral("请确认金额单位为：万元!"), ui::Buttons::Ok,
+                ui::Icon::Information);
+}
+
+Form11::Form11(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form11"), parent) {
+    auto* title = new QLabel(QStringLiteral("经费决算--经费来源"), this);
+    title->setFont(songFont(12));
+    title->setAlignment(Qt::AlignCenter);
+    auto* unit = new QLabel(QStringLiteral("单位:万元"), this);
+    unit->setAlignment(Qt::AlignRight);
+
+    const auto amount = [](const char* name) {
+        return ColumnSpec{QString(), QString::fromLatin1(name), CellKind::Text, 8,
+                          ui::KeyFilterKind::Amount};
+    };
+    std::vector<ColumnSpec> columns = {
+        {QStringLiteral("科目"), QStringLiteral("lblKM"), CellKind::Label, 0, std::nullopt},
+        amount("txtYuS"),
+        amount("txtPiZH"),
+        amount("txtShiJ")};
+    columns[1].heading = QStringLiteral("核定预算数");
+    columns[2].heading = QStringLiteral("中期批准调整数");
+    columns[3].heading = QStringLiteral("实际到位数");
+    grid_ = new RowGrid(columns, kSources, this);
+    for (int r = 0; r < kSources; ++r)
+        lblKM(r)->setText(QString::fromUtf16(kCaptions[r]));
+
+    // The totals row sits in the same grid so its boxes line up with the columns.
+    QGridLayout* g = grid_->grid();
+    const int line = g->rowCount();
+    auto* divider = new QFrame(grid_);
+    divider->setFrameShape(QFrame::HLine);
+    g->addWidget(divider, line, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("来源合计"), grid_), line + 1, 0);
+    const char* totalNames[] = {"txtYuS_7", "txtPiZH_7", "txtShiJ_7"};
+    for (int c = YuS; c <= ShiJ; ++c) {
+        auto* total = new QLineEdit(QStringLiteral("0"), grid_);
+        total->setObjectName(QString::fromLatin1(totalNames[c]));
+        total->setReadOnly(true);
+        QPalette grey = total->palette();
+        grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+        total->setPalette(grey);
+        g->addWidget(total, line + 1, c + 1);
+        totals_[static_cast<size_t>(c)] = total;
+    }
+
+    auto* note = new QLabel(accountsNote(), this);
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    note->setWordWrap(true);
+    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
+    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
+    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(unit);
+    layout->addWidget(grid_);
+    layout->addWidget(note);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    // The totals row runs the rule as well, so a cleared total comes back as "0".
+    for (int c = YuS; c <= ShiJ; ++c)
+        for (int r = 0; r <= kSources; ++r)
+            connect(box(c, r), &QLineEdit::textChanged, this, [this, c, r] { boxChanged(c, r); });
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        confirmUnit(this);
+        saveAndPackage();
+    });
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] {
+        confirmUnit(this);
+        store::getReportDoc();
+        this->host().cmdButton_Click(9);
+    });
+    connect(cmdNext, &QPushButton::clicked, this, [this] {
+        confirmUnit(this);
+        store::getReportDoc();
+        this->host().txtTemp()->setText(txtShiJ(kSources)->text());
+        this->host().txtTemp1()->setText(txtShiJ(1)->text());
+        this->host().cmdButton_Click(11);
+    });
+
+    QList<QWidget*> order = grid_->tabSequence();
+    for (QLineEdit* total : totals_)
+        order << total;
+    order << cmdSave << cmdPrevious << cmdNext;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QLabel* Form11::lblKM(int row) const {
+    return grid_->label(row, 0);
+}
+QLineEdit* Form11::txtYuS(int row) const {
+    return box(YuS, row);
+}
+QLineEdit* Form11::txtPiZH(int row) const {
+    return box(PiZH, row);
+}
+QLineEdit* Form11::txtShiJ(int row) const {
+    return box(ShiJ, row);
+}
+
+QLineEdit* Form11::box(int column, int row) const {
+    if (row == kSources)
+        return totals_[static_cast<size_t>(column)];
+    return grid_->text(row, column + 1);
+}
+
+void Form11::boxChanged(int column, int row) {
+    ui::clearIfNotNumeric(box(column, row));
+    QList<QLineEdit*> items;
+    for (int r = 0; r < kSources; ++r)
+        items << box(column, r);
+    totals_[static_cast<size_t>(column)]->setText(sumOf(items).toPlainText());
+    if (column != ShiJ)
+        return;
+    host().txtTemp()->setText(txtShiJ(kSources)->text());
+    if (row == 1)
+        host().txtTemp1()->setText(txtShiJ(1)->text());
+}
+
+QString Form11::saveFun() {
+    const QString received = txtShiJ(kSources)->text();
+    if (received.isEmpty() || received == u"0")
+        return QStringLiteral("实际到位资金必须填写！");
+    const QString question =
+        QStringLiteral("核定预算数") + txtYuS(kSources)->text() + QStringLiteral("万元") +
+        QStringLiteral("  中期批准调整数") + txtPiZH(kSources)->text() + QStringLiteral("万元") +
+        QStringLiteral("  实际到位数") + received + QStringLiteral("万元，确认？");
+    if (ui::message(this, question, ui::Buttons::YesNo, ui::Icon::Question,
+                    QStringLiteral("提示")) != ui::Answer::Yes)
+        return QStringLiteral("用户取消");
+
+    std::vector<QStringList> rows;
+    for (int r = 0; r < kSources; ++r)
+        rows.push_back(
+            {lblKM(r)->text(), txtYuS(r)->text(), txtPiZH(r)->text(), txtShiJ(r)->text()});
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        store::save::moneyTable(doc, QStringLiteral("jfly"), QStringLiteral("Income"),
+                                {QStringLiteral("KM"), QStringLiteral("HDYSS"),
+                                 QStringLiteral("ZQPZS"), QStringLiteral("SJDWS")},
+                                rows);
+    });
+}
+
+} // namespace pages

@@ -1,1 +1,49 @@
 #pragma once
+
+#include "Page.h"
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pages {
+
+class RowGrid;
+
+// Funding sources: budget, approved adjustment and received amount of seven sources, with
+// column totals. The received totals travel to the expenditure page through the main
+// window's carriers.
+class Form11 : public Page {
+    Q_OBJECT
+public:
+    explicit Form11(PageHost& host, QWidget* parent = nullptr);
+
+    QString saveFun() override;
+
+    static constexpr int kSources = 7; // rows 0-6; row 7 holds the column totals
+    QLabel* lblKM(int row) const;
+    QLineEdit* txtYuS(int row) const;
+    QLineEdit* txtPiZH(int row) const;
+    QLineEdit* txtShiJ(int row) const;
+
+    QPushButton* cmdSave;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdNext;
+
+    // The red note both final-accounts pages show under their table.
+    static QString accountsNote();
+    // The reminder every button of the final-accounts pages shows first.
+    static void confirmUnit(QWidget* parent);
+
+private:
+    enum Column { YuS, PiZH, ShiJ };
+    QLineEdit* box(int column, int row) const;
+    void boxChanged(int column, int row);
+
+    RowGrid* grid_;
+    std::array<QLineEdit*, 3> totals_{};
+};
+
+} // namespace pages

@@ -1,1 +1,283 @@
 #include "Form12.h"
+
+#include "Form11.h"
+#include "Money.h"
+#include "RowGrid.h"
+#include "store/ReportDoc.h"
+#include "store/ui/Common.h"
+#include "store/ui/Dialogs.h"
+#include "store/ui/KeyFilters.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pages {
+namespace {
+
+const char* const kColumnNames[] = {"txtYuS", "txtShiJZ", "txtHD", "txtPiZH", "txtShiJ"};
+const char* const kRowProperty = "expenditureRow";
+
+QString balanceText(const Decimal& value) {
+    return value.toText(1, 2);
+} // "0.0#"
+
+QLineEdit* greyAmountBox(QWidget* parent, const QString& name, bool keyFilter) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    QPalette grey = box->palette();
+    grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+    box->setPalette(grey);
+    if (keyFilter)
+        ui::KeyFilter::attach(box, ui::KeyFilterKind::Amount, 8, 2);
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+QStringList Form12::subjects(Version version) {
+    if (version == Version::Form12_1)
+        return {QStringLiteral("技术购买费"),
+                QStringLiteral("工程咨询设计费"),
+                QStringLiteral("人员费"),
+                QStringLiteral("试验运行费"),
+                QStringLiteral("大型仪器设备费"),
+                QStringLiteral("科技基建费"),
+                QStringLiteral("国际科技合作与交流费"),
+                QStringLiteral("贷款贴息"),
+                QStringLiteral("其他费用")};
+    return {QStringLiteral("人员费"),     QStringLiteral("设备费"),
+            QStringLiteral("能源材料费"), QStringLiteral("试验外协费"),
+            QStringLiteral("租赁费"),     QStringLiteral("差旅费"),
+            QStringLiteral("会议费"),     QStringLiteral("国际合作与交流费"),
+            QStringLiteral("期初运行费"), QStringLiteral("贷款贴息费"),
+            QStringLiteral("管理费"),     QStringLiteral("信息费"),
+            QStringLiteral("其它费用")};
+}
+
+Form12::Form12(PageHost& host, Version version, QWidget* parent)
+    : Page(host, version == Version::Form12 ? QStringLiteral("Form12") : QStringLiteral("Form12_1"),
+           parent),
+      version_(version), subjects_(subjects(version)) {
+    auto* title = new QLabel(QStringLiteral("经费决算--经费支出"), this);
+    title->setFont(songFont(12));
+    title->setAlignment(Qt::AlignCenter);
+    auto* unit = new QLabel(QStringLiteral("单位:万元"), this);
+    unit->setAlignment(Qt::AlignRight);
+
+    // The city-finance headings start on the second line, under their group heading.
+    const QString headings[] = {QStringLiteral("核定支出\n预算总额"),
+                                QStringLiteral("实际支出总额"), QStringLiteral("\n核定预算数"),
+                                QStringLiteral("\n批准调整数"), QStringLiteral("\n实际支出数")};
+    std::vector<ColumnSpec> columns = {
+        {QStringLiteral("科目"), QStringLiteral("lblKM"), CellKind::Label, 0, std::nullopt}};
+    for (int c = 0; c < kColumns; ++c)
+        columns.push_back({headings[c], QString::fromLatin1(kColumnNames[c]), CellKind::Text, 8,
+                           ui::KeyFilterKind::Amount});
+    const int n = itemRows();
+    grid_ = new RowGrid(columns, n, this);
+    QGridLayout* g = grid_->grid();
+    const int firstRow = g->rowCount() - n;
+    auto* group = new QLabel(QStringLiteral("其 中：市 财 政 拨 款 部 分"), grid_);
+    g->addWidget(group, 0, 1 + HD, 1, 3, Qt::AlignTop | Qt::AlignHCenter);
+
+    for (int r = 0; r < n; ++r) {
+        lblKM(r)->setText(subjects_[r]);
+        auto* marker = new QFrame(grid_);
+        marker->setObjectName(QStringLiteral("BSX_%1").arg(r));
+        marker->setFixedHeight(2);
+        marker->setAutoFillBackground(true);
+        QPalette red = marker->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        marker->setPalette(red);
+        marker->hide();
+        g->addWidget(marker, firstRow + r, 0, 1, 1 + kColumns, Qt::AlignBottom);
+        markers_.push_back(marker);
+    }
+
+    const int totalsLine = g->rowCount();
+    g->addWidget(new QLabel(QStringLiteral("支出合计"), grid_), totalsLine, 0);
+    for (int c = 0; c < kColumns; ++c) {
+        QLineEdit* total = greyAmountBox(
+            grid_,
+            QStringLiteral("%1_%2").arg(QString::fromLatin1(kColumnNames[c])).arg(kTotalsRow),
+            true);
+        total->setText(QStringLiteral("0"));
+        g->addWidget(total, totalsLine, 1 + c);
+        totals_[static_cast<size_t>(c)] = total;
+    }
+    balance_ = greyAmountBox(grid_, QStringLiteral("txtYuS_14"), true);
+    txtJieYU = greyAmountBox(grid_, QStringLiteral("txtJieYU"), false);
+    const bool fund = version == Version::Form12_1;
+    balance_->setReadOnly(fund);
+    txtJieYU->setReadOnly(fund);
+    g->addWidget(new QLabel(QStringLiteral("经费结余总额"), grid_), totalsLine + 1, 0);
+    g->addWidget(balance_, totalsLine + 1, 1 + YuS);
+    g->addWidget(new QLabel(QStringLiteral("市财政拨款结余"), grid_), totalsLine + 1, 1 + HD, 1, 2,
+                 Qt::AlignRight);
+    g->addWidget(txtJieYU, totalsLine + 1, 1 + ShiJ);
+
+    auto* note = new QLabel(Form11::accountsNote(), this);
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    note->setWordWrap(true);
+    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
+    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
+    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(unit);
+    layout->addWidget(grid_);
+    layout->addWidget(note);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    // Connected to every change, not only typing: loading and clearing must recompute too.
+    for (int c = 0; c < kColumns; ++c) {
+        std::vector<int> rows;
+        for (int r = 0; r < n; ++r)
+            rows.push_back(r);
+        rows.push_back(kTotalsRow);
+        if (c == YuS)
+            rows.push_back(kBalanceRow);
+        for (int r : rows) {
+            QLineEdit* b = box(c, r);
+            b->setProperty(kRowProperty, r);
+            b->installEventFilter(this);
+            connect(b, &QLineEdit::textChanged, this, [this, c, r] { boxChanged(c, r); });
+        }
+    }
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        Form11::confirmUnit(this);
+        saveAndPackage();
+    });
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] {
+        Form11::confirmUnit(this);
+        store::getReportDoc();
+        this->host().cmdButton_Click(10);
+    });
+    connect(cmdNext, &QPushButton::clicked, this, [this] {
+        Form11::confirmUnit(this);
+        store::getReportDoc();
+        this->host().cmdButton_Click(12);
+    });
+
+    QList<QWidget*> order = grid_->tabSequence();
+    for (QLineEdit* total : totals_)
+        order << total;
+    order << balance_ << txtJieYU << cmdSave << cmdPrevious << cmdNext;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QLabel* Form12::lblKM(int row) const {
+    return grid_->label(row, 0);
+}
+
+QFrame* Form12::BSX(int row) const {
+    return row >= 0 && row < itemRows() ? markers_[static_cast<size_t>(row)] : nullptr;
+}
+
+QLineEdit* Form12::box(int column, int row) const {
+    if (row == kTotalsRow)
+        return totals_[static_cast<size_t>(column)];
+    if (row == kBalanceRow)
+        return column == YuS ? balance_ : nullptr;
+    return row < itemRows() ? grid_->text(row, 1 + column) : nullptr;
+}
+
+void Form12::boxChanged(int column, int row) {
+    ui::clearIfNotNumeric(box(column, row));
+    QList<QLineEdit*> items;
+    for (int r = 0; r < itemRows(); ++r)
+        items << box(column, r);
+    totals_[static_cast<size_t>(column)]->setText(sumOf(items).toPlainText());
+    if (column == ShiJ) {
+        const Decimal cityReceived = Decimal::valueOf(host().txtTemp1()->text());
+        if (!cityReceived.isZero())
+            txtJieYU->setText(
+                balanceText(cityReceived - Decimal::valueOf(txtShiJ(kTotalsRow)->text())));
+        // A typed text that is no number counts 0, like an empty one.
+        const Decimal balance = Decimal::valueOf(txtJieYU->text());
+        txtJieYU->setText(balance.isZero() ? QStringLiteral("0") : balanceText(balance));
+    }
+    if (column == ShiJZ)
+        setOverallBalance();
+}
+
+void Form12::setOverallBalance() {
+    const Decimal d =
+        Decimal::valueOf(host().txtTemp()->text()) - Decimal::valueOf(txtShiJZ(kTotalsRow)->text());
+    balance_->setText(d.isZero() ? QStringLiteral("0") : balanceText(d));
+}
+
+void Form12::refreshBalances() {
+    const Decimal cityReceived = Decimal::valueOf(host().txtTemp1()->text());
+    if (!cityReceived.isZero())
+        txtJieYU->setText(
+            balanceText(cityReceived - Decimal::valueOf(txtShiJ(kTotalsRow)->text())));
+    setOverallBalance();
+}
+
+bool Form12::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const QVariant row = watched->property(kRowProperty);
+        if (row.isValid())
+            highlightRow(row.toInt() < itemRows() ? row.toInt() : -1);
+    }
+    return Page::eventFilter(watched, event);
+}
+
+void Form12::highlightRow(int row) {
+    for (int r = 0; r < itemRows(); ++r) {
+        QLabel* caption = lblKM(r);
+        QPalette p = caption->palette();
+        p.setColor(QPalette::WindowText,
+                   r == row ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
+        caption->setPalette(p);
+        markers_[static_cast<size_t>(r)]->setVisible(r == row);
+    }
+}
+
+QString Form12::saveFun() {
+    const QLineEdit* budget = nullptr;
+    if (Page* sources = host().page(QStringLiteral("Form11")))
+        budget = sources->findChild<QLineEdit*>(QStringLiteral("txtYuS_7"));
+    if (budget && Decimal::valueOf(txtYuS(kTotalsRow)->text()) > Decimal::valueOf(budget->text()))
+        ui::message(this, QStringLiteral("经费合计来源总计应大于等于核定指出预算总额总计（") +
+                              budget->text() + QStringLiteral("万元），请调整！"));
+
+    std::vector<QStringList> rows;
+    for (int r = 0; r < itemRows(); ++r)
+        rows.push_back({lblKM(r)->text(), txtYuS(r)->text(), txtShiJZ(r)->text(), txtHD(r)->text(),
+                        txtPiZH(r)->text(), txtShiJ(r)->text()});
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        store::save::moneyTable(doc, QStringLiteral("jfzc"), QStringLiteral("zcqk"),
+                                {QStringLiteral("KM"), QStringLiteral("HDZCYS"),
+                                 QStringLiteral("SJZCZE"), QStringLiteral("SCZ_HDYS"),
+                                 QStringLiteral("SCZ_PZTZ"), QStringLiteral("SCZ_SJZC")},
+                                rows);
+    });
+}
+
+} // namespace pages

@@ -1,1 +1,72 @@
 #pragma once
+
+#include "Page.h"
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pages {
+
+class RowGrid;
+
+// Expenditure per subject, with column totals and the two balances against the funds
+// received. One class serves both versions of the page: "Form12" for ordinary plans and
+// "Form12_1" for the special innovation funds, which differ in their subjects.
+class Form12 : public Page {
+    Q_OBJECT
+public:
+    enum class Version { Form12, Form12_1 };
+    Form12(PageHost& host, Version version, QWidget* parent = nullptr);
+
+    // The subject captions of a version, one per item row.
+    static QStringList subjects(Version version);
+
+    QString saveFun() override;
+    // Recomputes both balances from the main window's carriers and the totals.
+    Q_INVOKABLE void refreshBalances();
+
+    Version version() const { return version_; }
+    int itemRows() const { return static_cast<int>(subjects_.size()); }
+    static constexpr int kTotalsRow = 13;
+    static constexpr int kBalanceRow = 14; // only txtYuS has it
+
+    QLabel* lblKM(int row) const;
+    QFrame* BSX(int row) const;
+    // Item rows 0 .. itemRows()-1, the totals row 13 and, for txtYuS, the balance row 14.
+    QLineEdit* txtYuS(int row) const { return box(YuS, row); }
+    QLineEdit* txtShiJZ(int row) const { return box(ShiJZ, row); }
+    QLineEdit* txtHD(int row) const { return box(HD, row); }
+    QLineEdit* txtPiZH(int row) const { return box(PiZH, row); }
+    QLineEdit* txtShiJ(int row) const { return box(ShiJ, row); }
+    QLineEdit* txtJieYU;
+
+    QPushButton* cmdSave;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdNext;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum Column { YuS, ShiJZ, HD, PiZH, ShiJ, kColumns };
+    QLineEdit* box(int column, int row) const;
+    void boxChanged(int column, int row);
+    void setOverallBalance();
+    void highlightRow(int row);
+
+    Version version_;
+    QStringList subjects_;
+    RowGrid* grid_;
+    std::array<QLineEdit*, kColumns> totals_{};
+    QLineEdit* balance_; // txtYuS(14)
+    std::vector<QFrame*> markers_;
+};
+
+} // namespace pages

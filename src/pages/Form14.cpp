@@ -1,1 +1,201 @@
 #include "Form14.h"
+
+#include "Money.h"
+#include "RowGrid.h"
+#include "store/Clock.h"
+#include "store/ReportDoc.h"
+#include "store/ui/Common.h"
+#include "store/ui/Dialogs.h"
+#include "store/ui/KeyFilters.h"
+
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pages {
+namespace {
+
+const Decimal kMinimumPrice(5);
+
+QString priceMessage() {
+    return QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！");
+}
+
+bool priceTooLow(const QLineEdit* price) {
+    return !price->text().isEmpty() && Decimal::valueOf(price->text()) < kMinimumPrice;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QString orZero(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form14"), parent) {
+    auto* title = new QLabel(QStringLiteral("购置大型仪器设备清单"), this);
+    title->setFont(songFont(12));
+    title->setAlignment(Qt::AlignCenter);
+
+    txt1 = new QLineEdit(this);
+    txt1->setObjectName(QStringLiteral("txt1"));
+    txt1->setMaxLength(10);
+    txt2 = new QLineEdit(this);
+    txt2->setObjectName(QStringLiteral("txt2"));
+    txt2->setMaxLength(4);
+    ui::KeyFilter::attach(txt2, ui::KeyFilterKind::Digit);
+
+    const QString dotted = QStringLiteral("yyyy.MM.dd");
+    grid_ = new RowGrid(
+        {{QStringLiteral("仪器设备名称"), QStringLiteral("txtName"), CellKind::Text, 50, {}, {}, 3},
+         {QStringLiteral("规格型号"), QStringLiteral("txtSize"), CellKind::Text, 50, {}, {}, 2},
+         {QStringLiteral("生产国别"), QStringLiteral("txtGB"), CellKind::Text, 20, std::nullopt},
+         {QStringLiteral("制造厂家"), QStringLiteral("txtCJ"), CellKind::Text, 50, {}, {}, 2},
+         {QStringLiteral("购买日期"), QStringLiteral("txtDate"), CellKind::Date, 0, {}, dotted},
+         {QStringLiteral("单价"), QStringLiteral("txtDJ"), CellKind::Text, 8,
+          ui::KeyFilterKind::Decimal},
+         {QStringLiteral("购置台数"), QStringLiteral("txtNum"), CellKind::Text, 8,
+          ui::KeyFilterKind::Decimal},
+         {QStringLiteral("存放地点"), QStringLiteral("txtAddr"), CellKind::Text, 50, {}, {}, 2}},
+        kRows, this);
+    for (int r = 0; r < kRows; ++r) {
+        txtDate(r)->setDate(store::today());
+        txtDJ(r)->installEventFilter(this);
+    }
+
+    auto* note = new QLabel(
+        QStringLiteral("    说明：凡使用市财政拨款购置的、单台价格5万元以上（创新专项资金"
+                       "20万以上）的大型仪器和成套设备必须逐台填写，自制的不填。 "),
+        this);
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    note->setWordWrap(true);
+    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
+    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
+    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("购置大型仪器总计"), this));
+    totals->addWidget(txt1);
+    totals->addWidget(new QLabel(QStringLiteral("万元"), this));
+    totals->addSpacing(24);
+    totals->addWidget(new QLabel(QStringLiteral("购置大型仪器总计"), this));
+    totals->addWidget(txt2);
+    totals->addWidget(new QLabel(QStringLiteral("台"), this));
+    totals->addStretch();
+    auto* priceUnit = new QLabel(QStringLiteral("单价单位：万元"), this);
+    priceUnit->setAlignment(Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(totals);
+    layout->addWidget(priceUnit);
+    layout->addWidget(grid_);
+    layout->addWidget(note);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    QList<QLineEdit*> numeric = {txt1, txt2};
+    for (int r = 0; r < kRows; ++r)
+        numeric << txtDJ(r) << txtNum(r);
+    for (QLineEdit* box : numeric)
+        connect(box, &QLineEdit::textChanged, this, [box] { ui::clearIfNotNumeric(box); });
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(12); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] {
+        store::getReportDoc();
+        this->host().cmdButton_Click(14);
+    });
+
+    // The two totals stand outside the numbered sequence, after the buttons.
+    QList<QWidget*> order = grid_->tabSequence();
+    order << cmdSave << cmdPrevious << cmdNext << txt1 << txt2;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QLineEdit* Form14::txtName(int row) const {
+    return grid_->text(row, Name);
+}
+QDateEdit* Form14::txtDate(int row) const {
+    return grid_->date(row, Date);
+}
+QLineEdit* Form14::txtDJ(int row) const {
+    return grid_->text(row, DJ);
+}
+QLineEdit* Form14::txtNum(int row) const {
+    return grid_->text(row, Num);
+}
+
+bool Form14::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Another window or a popup taking the focus is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            checkPriceOnLeaving(static_cast<QLineEdit*>(watched));
+    }
+    return Page::eventFilter(watched, event);
+}
+
+void Form14::checkPriceOnLeaving(QLineEdit* price) {
+    if (!priceTooLow(price))
+        return;
+    // Emptied before the message, so the focus moving to the message box finds nothing to
+    // check again.
+    price->clear();
+    ui::message(this, priceMessage());
+    price->setFocus(Qt::OtherFocusReason);
+}
+
+QString Form14::saveFun() {
+    const bool bought = Decimal::valueOf(txt1->text()) > Decimal();
+    if (bought && txt2->text().trimmed().isEmpty())
+        return QStringLiteral("必须填写购置台数,请在购置大型仪器总计文本框中填写!");
+    if (bought && txtName(0)->text().trimmed().isEmpty())
+        return QStringLiteral("必须填写购置大型仪器设备情况,请在列表中填写购置大型仪器设备情况!");
+    for (int r = 0; r < kRows; ++r) {
+        if (priceTooLow(txtDJ(r))) {
+            txtDJ(r)->setFocus(Qt::OtherFocusReason);
+            return priceMessage();
+        }
+    }
+
+    std::vector<QStringList> rows;
+    for (int r = 0; r < kRows; ++r)
+        rows.push_back({grid_->value(r, Name), grid_->value(r, Size), grid_->value(r, GB),
+                        grid_->value(r, CJ), grid_->value(r, Date, QStringLiteral("yyyy.MM.dd")),
+                        orZero(grid_->value(r, DJ)), grid_->value(r, Num), grid_->value(r, Addr)});
+    const QString string = QStringLiteral("String");
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_WY"), orZero(txt1->text()));
+        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_T"), orZero(txt2->text()));
+        store::save::recordList(doc, QStringLiteral("gzsb"), QStringLiteral("sbqk"),
+                                {{QStringLiteral("SBMC"), string},
+                                 {QStringLiteral("GGXH"), string},
+                                 {QStringLiteral("SCGB"), string},
+                                 {QStringLiteral("ZZCJ"), string},
+                                 {QStringLiteral("GMSJ"), string},
+                                 {QStringLiteral("DJ"), QStringLiteral("Float")},
+                                 {QStringLiteral("GZTS"), string},
+                                 {QStringLiteral("CFDD"), string}},
+                                rows);
+    });
+}
+
+} // namespace pages

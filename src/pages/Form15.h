@@ -1,1 +1,48 @@
 #pragma once
+
+#include "Page.h"
+
+#include <array>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+
+namespace pages {
+
+class RowGrid;
+
+// Completing units and participant numbers: up to four units, and the participants'
+// total with its breakdowns by title, degree and education, each of which must add up.
+class Form15 : public Page {
+    Q_OBJECT
+public:
+    explicit Form15(PageHost& host, QWidget* parent = nullptr);
+
+    QString saveFun() override;
+    // "" when every breakdown adds up to the total, else the message of the last that does not.
+    QString checkParticipantSums() const;
+
+    static constexpr int kUnits = 4; // row 0 is the main unit, filled by the main window
+    QLineEdit* txtDW(int row) const;
+    QLineEdit* txtDM(int row) const;
+    QLineEdit* txtWORK(int row) const;
+
+    QLineEdit* txtZS; // total, the sum of the breakdown edited last
+    // Breakdowns: 0 by title (txtZS_1), 1 by degree (txtZS_2), 2 by education (txtZS_3).
+    const std::vector<QLineEdit*>& breakdown(int group) const {
+        return breakdowns_[static_cast<size_t>(group)];
+    }
+
+    QPushButton* cmdSave;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdNext;
+
+private:
+    void breakdownChanged(int group, QLineEdit* box);
+
+    RowGrid* units_;
+    std::array<std::vector<QLineEdit*>, 3> breakdowns_;
+};
+
+} // namespace pages

@@ -1,1 +1,183 @@
 #include "Form16.h"
+
+#include "RowGrid.h"
+#include "store/ErrorLog.h"
+#include "store/Paths.h"
+#include "store/ReportDoc.h"
+#include "store/ui/KeyFilters.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pages {
+namespace {
+
+std::vector<ColumnSpec> memberColumns() {
+    const auto enter = ui::KeyFilterKind::EnterMovesOn;
+    return {
+        {QStringLiteral("姓名"), QStringLiteral("txtName"), CellKind::Text, 20, enter},
+        {QStringLiteral("身份证号"), QStringLiteral("txtNo"), CellKind::Text, 18, enter, {}, 2},
+        {QStringLiteral("职务"), QStringLiteral("cmbZW"), CellKind::Text, 10, enter},
+        {QStringLiteral("职称"), QStringLiteral("cmbZC"), CellKind::List, 0, {}, {}, 2},
+        {QStringLiteral("工作单位"), QStringLiteral("txtSzdw"), CellKind::Text, 50, enter, {}, 3},
+        {QStringLiteral("完成的具体工作"),
+         QStringLiteral("txtGZ"),
+         CellKind::Text,
+         20,
+         enter,
+         {},
+         2}};
+}
+
+// One grid per frame, both repeating the headings. Each grid names its cells from 0, so
+// the members' grid is renamed to continue after the leader's row.
+RowGrid* memberGrid(QWidget* frame, int rows, int firstIndex) {
+    const std::vector<ColumnSpec> columns = memberColumns();
+    auto* grid = new RowGrid(columns, rows, frame);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->cell(r, c)->setObjectName(QStringLiteral("%1_%2")
+                                                .arg(columns[static_cast<size_t>(c)].name)
+                                                .arg(firstIndex + r));
+        ui::KeyFilter::attach(grid->list(r, 3), ui::KeyFilterKind::EnterMovesOn);
+    }
+    (new QVBoxLayout(frame))->addWidget(grid);
+    return grid;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
+Form16::Form16(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form16"), parent) {
+    auto* title = new QLabel(QStringLiteral("项目（课题）组主要成员情况"), this);
+    title->setFont(songFont(12));
+    title->setAlignment(Qt::AlignCenter);
+
+    auto* leaderFrame = new QGroupBox(QStringLiteral("负责人"), this);
+    leader_ = memberGrid(leaderFrame, 1, 0);
+    auto* membersFrame = new QGroupBox(QStringLiteral("其他主要成员(按贡献大小排序):"), this);
+    members_ = memberGrid(membersFrame, kRows - 1, 1);
+
+    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
+    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
+    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(leaderFrame);
+    layout->addWidget(membersFrame);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(14); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] {
+        store::getReportDoc();
+        this->host().cmdButton_Click(16);
+    });
+
+    QList<QWidget*> order = leader_->tabSequence() + members_->tabSequence();
+    order << cmdSave << cmdPrevious << cmdNext;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    loadTitles();
+}
+
+void Form16::loadTitles() {
+    try {
+        store::XmlDocument ini;
+        ini.load(store::iniFilePath());
+        if (ini.isEmpty())
+            return;
+        QStringList titles;
+        const auto nodes = ini.selectNodes(QStringLiteral("//ZHICHENG"));
+        for (int i = 0; i < nodes.count(); ++i)
+            titles << store::XmlDocument::text(nodes.item(i));
+        leader_->setListItems(ZC, titles);
+        members_->setListItems(ZC, titles);
+    } catch (const store::XmlError& e) {
+        store::reportError(QStringLiteral("Form16"), QStringLiteral("form_load"), e.description(),
+                           store::kErrInvalidCall);
+    }
+}
+
+RowGrid* Form16::gridOf(int row) const {
+    return row == 0 ? leader_ : members_;
+}
+
+QLineEdit* Form16::txtName(int row) const {
+    return gridOf(row)->text(rowIn(row), Name);
+}
+QLineEdit* Form16::txtNo(int row) const {
+    return gridOf(row)->text(rowIn(row), No);
+}
+QLineEdit* Form16::cmbZW(int row) const {
+    return gridOf(row)->text(rowIn(row), ZW);
+}
+QComboBox* Form16::cmbZC(int row) const {
+    return gridOf(row)->list(rowIn(row), ZC);
+}
+QLineEdit* Form16::txtSzdw(int row) const {
+    return gridOf(row)->text(rowIn(row), Szdw);
+}
+QLineEdit* Form16::txtGZ(int row) const {
+    return gridOf(row)->text(rowIn(row), GZ);
+}
+
+QString Form16::value(int row, int column) const {
+    return gridOf(row)->value(rowIn(row), column);
+}
+
+QString Form16::saveFun() {
+    // Every incomplete row takes the focus in turn, so it ends in the last empty box.
+    bool incomplete = false;
+    for (int r = 0; r < kRows; ++r) {
+        if (txtName(r)->text().isEmpty())
+            continue;
+        for (QLineEdit* required : {txtSzdw(r), txtGZ(r)}) {
+            if (required->text().isEmpty()) {
+                required->setFocus(Qt::OtherFocusReason);
+                incomplete = true;
+            }
+        }
+    }
+    if (incomplete)
+        return QStringLiteral("人员的工作单位或完成的具体工作信息不能为空，请检查！");
+
+    std::vector<QStringList> rows;
+    for (int r = 0; r < kRows; ++r)
+        rows.push_back({value(r, Name), r == 0 ? QStringLiteral("1") : QStringLiteral("0"),
+                        value(r, No), value(r, ZC), value(r, ZW), value(r, Szdw), value(r, GZ)});
+    const QString string = QStringLiteral("String");
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        store::save::recordList(doc, QStringLiteral("cyry"), QStringLiteral("ryqk"),
+                                {{QStringLiteral("XM"), string},
+                                 {QStringLiteral("SFFZR"), string},
+                                 {QStringLiteral("SFZH"), string},
+                                 {QStringLiteral("ZC"), string},
+                                 {QStringLiteral("ZW"), string},
+                                 {QStringLiteral("ZZDW"), string},
+                                 {QStringLiteral("WCGZ"), string}},
+                                rows);
+    });
+}
+
+} // namespace pages

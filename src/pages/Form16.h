@@ -1,1 +1,44 @@
 #pragma once
+
+#include "Page.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace pages {
+
+class RowGrid;
+
+// Main team members: the project leader in row 0 and up to eleven others, by contribution.
+class Form16 : public Page {
+    Q_OBJECT
+public:
+    explicit Form16(PageHost& host, QWidget* parent = nullptr);
+
+    QString saveFun() override;
+
+    static constexpr int kRows = 12; // row 0 is the leader, filled by the main window
+    QLineEdit* txtName(int row) const;
+    QLineEdit* txtNo(int row) const;
+    QLineEdit* cmbZW(int row) const; // free text despite its name
+    QComboBox* cmbZC(int row) const;
+    QLineEdit* txtSzdw(int row) const;
+    QLineEdit* txtGZ(int row) const;
+
+    QPushButton* cmdSave;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdNext;
+
+private:
+    enum Column { Name, No, ZW, ZC, Szdw, GZ };
+    RowGrid* gridOf(int row) const;
+    int rowIn(int row) const { return row == 0 ? 0 : row - 1; }
+    QString value(int row, int column) const;
+    void loadTitles();
+
+    RowGrid* leader_;
+    RowGrid* members_;
+};
+
+} // namespace pages

@@ -1,1 +1,103 @@
 #include "Form5.h"
+
+#include "store/ReportDoc.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace pages {
+namespace {
+enum Column { Name, No, Date, GB, LB };
+} // namespace
+
+Form5::Form5(PageHost& host, QWidget* parent)
+    : ResultPage(host, QStringLiteral("Form5"), QStringLiteral("成果及成效—专利"), 22, 5, parent) {
+    txtZls1 = countBox(QStringLiteral("txtZls1"), 4);
+    txtFm_SQ1 = countBox(QStringLiteral("txtFm_SQ1"), 4);
+    txtXx_SQ1 = countBox(QStringLiteral("txtXx_SQ1"), 4);
+    txtGw_SQ1 = countBox(QStringLiteral("txtGw_SQ1"), 4);
+    txtZls2 = countBox(QStringLiteral("txtZls2"), 4);
+    txtFm_SQ2 = countBox(QStringLiteral("txtFm_SQ2"), 4);
+    txtXx_SQ2 = countBox(QStringLiteral("txtXx_SQ2"), 4);
+    txtGw_SQ2 = countBox(QStringLiteral("txtGw_SQ2"), 4);
+    const QString unit = QStringLiteral("项");
+    addCountLine({{QStringLiteral("已申请专利"), txtZls1, unit},
+                  {QStringLiteral("其中：发明专利"), txtFm_SQ1, unit},
+                  {QStringLiteral("实用新型"), txtXx_SQ1, unit},
+                  {QStringLiteral("申请国外专利"), txtGw_SQ1, unit}});
+    addCountLine({{QStringLiteral("已授权专利"), txtZls2, unit},
+                  {QStringLiteral("其中：发明专利"), txtFm_SQ2, unit},
+                  {QStringLiteral("实用新型"), txtXx_SQ2, unit},
+                  {QStringLiteral("国外授权"), txtGw_SQ2, unit}});
+
+    rows = addList(
+        {{QStringLiteral("专利名称"), QStringLiteral("txtName"), CellKind::Text, 100, {}, {}, 4},
+         {QStringLiteral("申请/授权号"), QStringLiteral("txtNo"), CellKind::Text, 100, {}, {}, 2},
+         {QStringLiteral("申请/授权时间"),
+          QStringLiteral("txtDate"),
+          CellKind::Date,
+          0,
+          {},
+          dateFormat(),
+          2},
+         {QStringLiteral("国别"), QStringLiteral("txtGB"), CellKind::Text, 50, {}, {}, 1},
+         {QStringLiteral("类别"), QStringLiteral("txtLB"), CellKind::List, 0, {}, {}, 2}},
+        QStringLiteral("专利情况"));
+    txtName = columnCells<QLineEdit>(rows, Name);
+    txtNo = columnCells<QLineEdit>(rows, No);
+    txtDate = columnCells<QDateEdit>(rows, Date);
+    txtGB = columnCells<QLineEdit>(rows, GB);
+    txtLB = columnCells<QComboBox>(rows, LB);
+
+    auto* note =
+        new QLabel(QStringLiteral("专利总数=国内专利＋国外专利≥发明专利＋实用新型。"), this);
+    addPart(note);
+
+    Form_Load();
+}
+
+void Form5::Form_Load() {
+    setTabSequence(QList<QWidget*>{txtZls1, txtFm_SQ1, txtXx_SQ1, txtGw_SQ1, txtZls2, txtFm_SQ2,
+                                   txtXx_SQ2, txtGw_SQ2} +
+                   rows->tabSequence());
+    loadCodeList(rows, LB, QStringLiteral("LEIBIE"), QStringLiteral("form5"));
+}
+
+QString Form5::saveFun() {
+    const double applied = numericValue(txtZls1);
+    const double granted = numericValue(txtZls2);
+    if (applied < numericValue(txtFm_SQ1) + numericValue(txtXx_SQ1))
+        return QStringLiteral("已申请专利数不得小于发明专利数与实用新型专利数的和");
+    if (applied < numericValue(txtGw_SQ1))
+        return QStringLiteral("已申请专利数不得小于申请国外专利数");
+    if (granted < numericValue(txtFm_SQ2) + numericValue(txtXx_SQ2))
+        return QStringLiteral("已授权专利数不得小于发明专利数与实用新型专利数的和");
+    if (granted < numericValue(txtGw_SQ2))
+        return QStringLiteral("已授权专利数不得小于国外授权专利数");
+    if (applied > 0 && txtName[0]->text().trimmed().isEmpty())
+        return QStringLiteral("必须填写专利情况,请在列表中填写专利情况!");
+
+    const std::pair<const char16_t*, QLineEdit*> counts[] = {
+        {u"SQZL", txtZls1},         {u"FMZL", txtFm_SQ1},       {u"SYXX", txtXx_SQ1},
+        {u"GWZL", txtGw_SQ1},       {u"YSQZL", txtZls2},        {u"YSQZL_FMZL", txtFm_SQ2},
+        {u"YSQZL_SYXX", txtXx_SQ2}, {u"YSQZL_GWSQ", txtGw_SQ2},
+    };
+    const QString text = QStringLiteral("String");
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        const auto jxbg = store::save::form(doc, QStringLiteral("jxbg"));
+        for (const auto& [name, box] : counts)
+            store::save::setField(jxbg, QString::fromUtf16(name), QStringLiteral("int"),
+                                  countText(box));
+        store::save::recordList(doc, QStringLiteral("sqzl"), QStringLiteral("zlqk"),
+                                {{QStringLiteral("ZLMC"), text},
+                                 {QStringLiteral("SHQSHQH"), text},
+                                 {QStringLiteral("SHQSHQSJ"), text},
+                                 {QStringLiteral("GB"), text},
+                                 {QStringLiteral("LB"), text}},
+                                gridRows(rows, dateFormat()));
+    });
+}
+
+} // namespace pages

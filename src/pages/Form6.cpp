@@ -1,1 +1,140 @@
 #include "Form6.h"
+
+#include "store/ReportDoc.h"
+#include "store/ui/Dialogs.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+namespace pages {
+namespace {
+enum Column { Name, GB, No, Date };
+} // namespace
+
+Form6::Form6(PageHost& host, QWidget* parent)
+    : ResultPage(host, QStringLiteral("Form6"), QStringLiteral("成果及成效—论著"), 4, 6, parent) {
+    // The total is created last: clearing a page empties its boxes in creation order, and
+    // the total emptied first would fall below the indexed counts and the citations and
+    // raise their messages while a new report is made.
+    const auto indexed = [this] { indexedCount_Change(); };
+    txt5 = countBox(QStringLiteral("txt5"), 4, ui::KeyFilterKind::Digit, indexed);
+    Text1 = countBox(QStringLiteral("Text1"), 4, ui::KeyFilterKind::Digit, indexed);
+    Text2 = countBox(QStringLiteral("Text2"), 4, ui::KeyFilterKind::Digit, indexed);
+    Text3 = totalBox(QStringLiteral("Text3"), [this] { Text3_Change(); });
+    // Read-only and computed: Tab passes it by.
+    Text3->setFocusPolicy(Qt::ClickFocus);
+    txt6 = countBox(QStringLiteral("txt6"), 4);
+    txt2 = countBox(QStringLiteral("txt2"), 4);
+    txt3 = countBox(QStringLiteral("txt3"), 4);
+    txt4 = countBox(QStringLiteral("txt4"), 4);
+    txt1 = countBox(QStringLiteral("txt1"), 6, ui::KeyFilterKind::Digit, [this] { txt1_Change(); });
+
+    const QString unit = QStringLiteral("篇");
+    addCountLine({{QStringLiteral("已发表论文： 总数"), txt1, unit}});
+    addCountLine({{QStringLiteral("其中：国外刊物"), txt2, unit},
+                  {QStringLiteral("国内刊物"), txt3, unit},
+                  {QStringLiteral("会议论文"), txt4, unit}});
+    addCountLine({{QStringLiteral("SCI收录"), txt5, unit},
+                  {QStringLiteral("EI收录"), Text1, unit},
+                  {QStringLiteral("ISTP收录"), Text2, unit}});
+    addCountLine({{QStringLiteral("SCI、EI、ISTP总计"), Text3, unit},
+                  {QStringLiteral("他人引用"), txt6, QStringLiteral("次")}});
+
+    const QString dateFormat = QStringLiteral("yyyy.MM.dd");
+    rows = addList(
+        {{QStringLiteral("论文/专著题目"),
+          QStringLiteral("txtName"),
+          CellKind::Text,
+          200,
+          {},
+          {},
+          4},
+         {QStringLiteral("发表刊物/出版社"),
+          QStringLiteral("txtGB"),
+          CellKind::Text,
+          200,
+          {},
+          {},
+          3},
+         {QStringLiteral("卷（期）号"), QStringLiteral("txtNo"), CellKind::Text, 100, {}, {}, 2},
+         {QStringLiteral("发表/出版日期"),
+          QStringLiteral("txtDate"),
+          CellKind::Date,
+          0,
+          {},
+          dateFormat,
+          2}});
+    txtName = columnCells<QLineEdit>(rows, Name);
+    txtGB = columnCells<QLineEdit>(rows, GB);
+    txtNo = columnCells<QLineEdit>(rows, No);
+    txtDate = columnCells<QDateEdit>(rows, Date);
+
+    Form_Load();
+}
+
+void Form6::Form_Load() {
+    setTabSequence(QList<QWidget*>{txt1, txt2, txt3, txt4, txt5, Text1, Text2, txt6} +
+                   rows->tabSequence());
+}
+
+void Form6::indexedCount_Change() {
+    Text3->setText(plainNumber(numericValue(txt5) + numericValue(Text1) + numericValue(Text2)));
+}
+
+void Form6::Text3_Change() {
+    // The reset writes the total and the counts itself; checking those writes again would
+    // repeat the message for one entry.
+    if (resetting_)
+        return;
+    if (numericValue(txt1) < numericValue(Text3))
+        resetIndexed();
+}
+
+void Form6::txt1_Change() {
+    if (numericValue(txt1) < numericValue(Text3))
+        resetIndexed();
+    if (numericValue(txt1) < numericValue(txt6)) {
+        ui::inform(this, QStringLiteral("他人引用数应小于发表论文总数！"));
+        txt6->clear();
+    }
+}
+
+void Form6::resetIndexed() {
+    ui::inform(this, QStringLiteral("已发表论文数应大于 SCI、EI、ISTP收录数总计 "));
+    const QScopedValueRollback guard(resetting_, true);
+    Text3->setText(txt1->text());
+    txt5->clear();
+    Text1->clear();
+    Text2->clear();
+    // Also when the counts were empty already (a loaded total without its counts).
+    indexedCount_Change();
+}
+
+QString Form6::saveFun() {
+    const double total = numericValue(txt1);
+    if (total != numericValue(txt2) + numericValue(txt3) + numericValue(txt4))
+        return QStringLiteral("国外刊物，国内刊物，会议宣读总和应等于论著总数！");
+    if (total > 0 && txtName[0]->text().trimmed().isEmpty())
+        return QStringLiteral("必须填写发表论著情况,请在列表中填写发表论著情况!");
+
+    const std::pair<const char16_t*, QLineEdit*> counts[] = {
+        {u"YFBLW", txt1}, {u"GWKW", txt2}, {u"GNKW", txt3},  {u"HYXD", txt4}, {u"QTSL", Text3},
+        {u"SCI", txt5},   {u"EI", Text1},  {u"ISTP", Text2}, {u"TRYY", txt6},
+    };
+    const QString text = QStringLiteral("String");
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        const auto jxbg = store::save::form(doc, QStringLiteral("jxbg"));
+        for (const auto& [name, box] : counts)
+            store::save::setField(jxbg, QString::fromUtf16(name), QStringLiteral("int"),
+                                  countText(box));
+        store::save::recordList(doc, QStringLiteral("fblz"), QStringLiteral("lzqk"),
+                                {{QStringLiteral("LWTM"), text},
+                                 {QStringLiteral("CBSH"), text},
+                                 {QStringLiteral("JQH"), text},
+                                 {QStringLiteral("CBRQ"), text}},
+                                gridRows(rows, QStringLiteral("yyyy.MM.dd")));
+    });
+}
+
+} // namespace pages

@@ -1,1 +1,113 @@
 #include "Form7.h"
+
+#include "store/ReportDoc.h"
+#include "store/ui/Common.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace pages {
+namespace {
+enum Column { Name, Age, Date, School, Degree };
+} // namespace
+
+Form7::Form7(PageHost& host, QWidget* parent)
+    : ResultPage(host, QStringLiteral("Form7"), QStringLiteral("成果及成效—人才"), 5, 7, parent) {
+    txtRC = totalBox(QStringLiteral("txtRC"));
+    for (size_t i = 0; i < txtRC_1.size(); ++i)
+        txtRC_1[i] = countBox(QStringLiteral("txtRC_1_%1").arg(i), 4);
+    txtJS = totalBox(QStringLiteral("txtJS"));
+    for (size_t i = 0; i < txtJS_1.size(); ++i)
+        txtJS_1[i] = countBox(QStringLiteral("txtJS_1_%1").arg(i), 4, ui::KeyFilterKind::Digit,
+                              [this] { txtJS_1_Change(); });
+
+    const QString unit = QStringLiteral("人");
+    addCountLine({{QStringLiteral("培养人才总数"), txtRC, unit},
+                  {QStringLiteral("其中：博士后"), txtRC_1[0], unit},
+                  {QStringLiteral("博士"), txtRC_1[1], unit},
+                  {QStringLiteral("硕士"), txtRC_1[2], unit},
+                  {QStringLiteral("学士"), txtRC_1[3], unit}});
+    addCountLine({{QStringLiteral("晋升职称人数"), txtJS, unit},
+                  {QStringLiteral("其中：正高级"), txtJS_1[0], unit},
+                  {QStringLiteral("副高级"), txtJS_1[1], unit},
+                  {QStringLiteral("中级"), txtJS_1[2], unit}});
+
+    rows = addList(
+        {{QStringLiteral("姓名"), QStringLiteral("txtName"), CellKind::Text, 50, {}, {}, 2},
+         {QStringLiteral("年龄"),
+          QStringLiteral("txtNo"),
+          CellKind::Text,
+          3,
+          ui::KeyFilterKind::Decimal,
+          {},
+          1},
+         {QStringLiteral("毕业时间"),
+          QStringLiteral("txtDate"),
+          CellKind::Date,
+          0,
+          {},
+          QStringLiteral("yyyy.MM.dd"),
+          2},
+         {QStringLiteral("毕业学校"), QStringLiteral("txtGB"), CellKind::Text, 100, {}, {}, 4},
+         {QStringLiteral("取得学位"), QStringLiteral("cmbQtxw"), CellKind::List, 0, {}, {}, 2}});
+    txtName = columnCells<QLineEdit>(rows, Name);
+    txtNo = columnCells<QLineEdit>(rows, Age);
+    txtDate = columnCells<QDateEdit>(rows, Date);
+    txtGB = columnCells<QLineEdit>(rows, School);
+    cmbQtxw = columnCells<QComboBox>(rows, Degree);
+    for (QLineEdit* age : txtNo)
+        connect(age, &QLineEdit::textChanged, this, [age] { ui::clearIfNotNumeric(age); });
+
+    Form_Load();
+}
+
+void Form7::Form_Load() {
+    QList<QWidget*> order{txtRC};
+    order << txtRC_1[0] << txtRC_1[1] << txtRC_1[2] << txtRC_1[3] << txtJS;
+    order << txtJS_1[0] << txtJS_1[1] << txtJS_1[2];
+    setTabSequence(order + rows->tabSequence());
+    loadCodeList(rows, Degree, QStringLiteral("XUEWEI"), QStringLiteral("form7"));
+}
+
+void Form7::txtJS_1_Change() {
+    double sum = 0;
+    for (const QLineEdit* box : txtJS_1)
+        sum += numericValue(box);
+    txtJS->setText(plainNumber(sum));
+}
+
+QString Form7::saveFun() {
+    double trained = 0;
+    for (const QLineEdit* box : txtRC_1)
+        trained += numericValue(box);
+    double promoted = 0;
+    for (const QLineEdit* box : txtJS_1)
+        promoted += numericValue(box);
+    if (numericValue(txtRC) != trained)
+        return QStringLiteral("培养人才各项之和应与培养人才总数相等！");
+    if (numericValue(txtRC) > 0 && txtName[0]->text().trimmed().isEmpty())
+        return QStringLiteral("必须填写人才培养情况,请在列表中填写人才培养情况!");
+    if (numericValue(txtJS) != promoted)
+        return QStringLiteral("晋升职称各项之和应与晋升职称总数相等！");
+
+    const std::pair<const char16_t*, QLineEdit*> counts[] = {
+        {u"PYRC_ZSH", txtRC},         {u"PYRC_BSHH", txtRC_1[0]},  {u"PYRC_BSH", txtRC_1[1]},
+        {u"PYRC_SSH", txtRC_1[2]},    {u"PYRC_XSH", txtRC_1[3]},   {u"JSHZHCH_ZSH", txtJS},
+        {u"JSHZHCH_ZHG", txtJS_1[0]}, {u"JSHZHCH_FG", txtJS_1[1]}, {u"JSHZHCH_ZHJ", txtJS_1[2]},
+    };
+    const QString text = QStringLiteral("String");
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        for (const auto& [name, box] : counts)
+            store::save::setSummaryField(doc, QString::fromUtf16(name), countText(box));
+        store::save::recordList(doc, QStringLiteral("rcpy"), QStringLiteral("rcqk"),
+                                {{QStringLiteral("XM"), text},
+                                 {QStringLiteral("LN"), text},
+                                 {QStringLiteral("BYSJ"), text},
+                                 {QStringLiteral("BYYX"), text},
+                                 {QStringLiteral("XW"), text}},
+                                gridRows(rows, QStringLiteral("yyyy.MM.dd")));
+    });
+}
+
+} // namespace pages

@@ -1,1 +1,31 @@
 #pragma once
+
+#include "ResultPage.h"
+
+#include <array>
+
+class QDateEdit;
+class QLineEdit;
+
+namespace pages {
+
+// Appraised results: how many results passed an appraisal, and up to ten of them.
+class Form8 : public ResultPage {
+    Q_OBJECT
+public:
+    explicit Form8(PageHost& host, QWidget* parent = nullptr);
+
+    QString saveFun() override;
+
+    QLineEdit* txtCGZS;
+
+    RowGrid* rows;
+    std::array<QLineEdit*, kResultRows> txtName;
+    std::array<QLineEdit*, kResultRows> txtNo; // appraising organisation
+    std::array<QDateEdit*, kResultRows> txtDate;
+
+private:
+    void Form_Load();
+};
+
+} // namespace pages

@@ -1,1 +1,80 @@
 #include "Form9.h"
+
+#include "store/ReportDoc.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace pages {
+namespace {
+enum Column { Name, No, Grade, Date };
+} // namespace
+
+Form9::Form9(PageHost& host, QWidget* parent)
+    : ResultPage(host, QStringLiteral("Form9"), QStringLiteral("成果及成效-获奖"), 7, 9, parent) {
+    txtCG = totalBox(QStringLiteral("txtCG"));
+    for (size_t i = 0; i < txtCG1.size(); ++i)
+        txtCG1[i] = countBox(QStringLiteral("txtCG1_%1").arg(i), 4, ui::KeyFilterKind::Digit,
+                             [this] { txtCG1_Change(); });
+    const QString unit = QStringLiteral("项");
+    addCountLine({{QStringLiteral("获奖成果总数"), txtCG, unit},
+                  {QStringLiteral("其中：国家级"), txtCG1[0], unit},
+                  {QStringLiteral("省部级"), txtCG1[1], unit},
+                  {QStringLiteral("其他奖"), txtCG1[2], unit}});
+
+    rows = addList(
+        {{QStringLiteral("成果名称"), QStringLiteral("txtName"), CellKind::Text, 200, {}, {}, 3},
+         {QStringLiteral("奖励名称"), QStringLiteral("txtNo"), CellKind::Text, 200, {}, {}, 3},
+         {QStringLiteral("等级"), QStringLiteral("cmb1"), CellKind::List, 0, {}, {}, 2},
+         {QStringLiteral("授奖日期"),
+          QStringLiteral("txtDate"),
+          CellKind::Date,
+          0,
+          {},
+          QStringLiteral("yyyy.MM.dd"),
+          1}});
+    txtName = columnCells<QLineEdit>(rows, Name);
+    txtNo = columnCells<QLineEdit>(rows, No);
+    cmb1 = columnCells<QComboBox>(rows, Grade);
+    txtDate = columnCells<QDateEdit>(rows, Date);
+
+    Form_Load();
+}
+
+void Form9::Form_Load() {
+    setTabSequence(QList<QWidget*>{txtCG, txtCG1[0], txtCG1[1], txtCG1[2]} + rows->tabSequence());
+    loadCodeList(rows, Grade, QStringLiteral("DENGJI"), QStringLiteral("form9"));
+}
+
+void Form9::txtCG1_Change() {
+    double sum = 0;
+    for (const QLineEdit* box : txtCG1)
+        sum += numericValue(box);
+    txtCG->setText(plainNumber(sum));
+}
+
+QString Form9::saveFun() {
+    if (numericValue(txtCG) > 0 && txtName[0]->text().trimmed().isEmpty())
+        return QStringLiteral("必须填写获奖成果情况,请在列表中填写获奖成果情况!");
+
+    const std::pair<const char16_t*, QLineEdit*> counts[] = {
+        {u"HJCHG_ZSH", txtCG},
+        {u"HJCHG_GJ", txtCG1[0]},
+        {u"HJCHG_SHSH", txtCG1[1]},
+        {u"HJCHG_QT", txtCG1[2]},
+    };
+    const QString text = QStringLiteral("String");
+    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+        for (const auto& [name, box] : counts)
+            store::save::setSummaryField(doc, QString::fromUtf16(name), countText(box));
+        store::save::recordList(doc, QStringLiteral("hjcg"), QStringLiteral("hjqk"),
+                                {{QStringLiteral("CGMC"), text},
+                                 {QStringLiteral("JLMC"), text},
+                                 {QStringLiteral("DJ"), text},
+                                 {QStringLiteral("SJRQ"), text}},
+                                gridRows(rows, QStringLiteral("yyyy.MM.dd")));
+    });
+}
+
+} // namespace pages

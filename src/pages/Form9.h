@@ -1,1 +1,35 @@
 #pragma once
+
+#include "ResultPage.h"
+
+#include <array>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+
+namespace pages {
+
+// Awards: the awarded results by level with their total, and up to ten awarded results.
+class Form9 : public ResultPage {
+    Q_OBJECT
+public:
+    explicit Form9(PageHost& host, QWidget* parent = nullptr);
+
+    QString saveFun() override;
+
+    QLineEdit* txtCG;                 // total; computed
+    std::array<QLineEdit*, 3> txtCG1; // national, provincial or ministerial, other
+
+    RowGrid* rows;
+    std::array<QLineEdit*, kResultRows> txtName;
+    std::array<QLineEdit*, kResultRows> txtNo; // name of the award
+    std::array<QComboBox*, kResultRows> cmb1;  // grade
+    std::array<QDateEdit*, kResultRows> txtDate;
+
+private:
+    void Form_Load();
+    void txtCG1_Change();
+};
+
+} // namespace pages

@@ -1,1 +1,333 @@
 #include "IndicatorPages.h"
+
+#include "NarrativePage.h"
+#include "store/ReportDoc.h"
+#include "store/ui/Common.h"
+#include "store/ui/KeyFilters.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace pages {
+
+struct IndicatorFigure {
+    const char16_t* name;
+    const char16_t* field;
+    const char16_t* emptyMessage;
+};
+
+struct IndicatorText {
+    const char16_t* name;
+    const char16_t* caption;
+    const char16_t* field;
+    const char16_t* emptyMessage; // nullptr: may be saved empty
+};
+
+struct IndicatorPageSpec {
+    const char16_t* formName;
+    const char16_t* title;
+    int previousPage;
+    int nextPage;
+    // Each row of figures reads as a sentence: "合同规定：" or "实际完成：", then a lead
+    // before every box and a unit after the last one.
+    const char16_t* figureFrame;
+    std::vector<IndicatorFigure> figures; // contract row, then actual row
+    std::vector<const char16_t*> leads;
+    const char16_t* lastUnit;
+    int figureLength;
+    ui::KeyFilterKind figureKeys;
+    const char16_t* figureType;
+    bool focusEmptyFigure;
+    std::array<IndicatorText, 2> texts; // contract, actual
+    int textLength;
+};
+
+namespace {
+
+const IndicatorPageSpec& form4Spec() {
+    static const IndicatorPageSpec spec{
+        u"Form4",
+        u"效益指标",
+        2,
+        21,
+        u"效益指标",
+        {
+            {u"txtXs_HT", u"HTXSSR", u"合同规定销售收入不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtLs_HT", u"HTLSHJ", u"合同规定利税合计不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCK_HT", u"HTCKCH", u"合同规定出口创汇不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtXs_SJ", u"XSSR", u"实际完成销售收入不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtLs_SJ", u"LSHJ", u"实际完成利税合计不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCK_SJ", u"CKCH", u"实际完成出口创汇不能为空，请填写数据，没有请填写'0'！"},
+        },
+        {u"销售收入", u"万元；利税合计", u"万元；出口创汇"},
+        u"万美元",
+        8,
+        ui::KeyFilterKind::Decimal,
+        u"Float",
+        true,
+        {{{u"txtGD", u"合同规定", u"xyzb_HT", nullptr},
+          {u"txtWC", u"实际完成", u"xyzb_WC", nullptr}}},
+        810,
+    };
+    return spec;
+}
+
+const IndicatorPageSpec& form4_1Spec() {
+    // The messages keep their wording as the users know it, "实际完发表论文数" included.
+    static const IndicatorPageSpec spec{
+        u"Form4_1",
+        u"工作指标",
+        3,
+        22,
+        u"工作指标",
+        {
+            {u"txtFb_HT", u"HTFBLW", u"合同规定发表论文数不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCB_HT", u"HTCBZZ", u"合同规定出版专著不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtSq_HT", u"HTSQZL", u"合同规定申请专利不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtPy_HT", u"HTPYRC", u"合同规定培养人才不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtFb_SJ", u"FBLW", u"实际完发表论文数不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCb_SJ", u"CBZZ", u"实际完成出版专著不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtSq_SJ", u"SQZL", u"实际完成申请专利不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtPy_SJ", u"PYRC", u"实际完成培养人才不能为空，请填写数据，没有请填写'0'！"},
+        },
+        {u"发表论文", u"篇， 出版专著", u"部， 申请专利", u"项， 培养人才"},
+        u"人",
+        4,
+        ui::KeyFilterKind::Digit,
+        u"int",
+        false,
+        {{{u"txtGD", u"合同规定", u"gzzb_HT", nullptr},
+          {u"txtWC", u"实际完成", u"gzzb_WC", nullptr}}},
+        810,
+    };
+    return spec;
+}
+
+const IndicatorPageSpec& form4_2Spec() {
+    static const IndicatorPageSpec spec{
+        u"Form4_2",
+        u"成果指标",
+        21,
+        4,
+        nullptr,
+        {},
+        {},
+        nullptr,
+        0,
+        ui::KeyFilterKind::EnterMovesOn,
+        nullptr,
+        false,
+        {{{u"txtGD", u"合同规定", u"cgzb_HT", u"成果指标合同规定文字说明不能为空，请填写数据！"},
+          {u"TxtWC", u"实际完成", u"cgzb_WC", u"成果指标实际完成文字说明不能为空，请填写数据！"}}},
+        200,
+    };
+    return spec;
+}
+
+// The actual work figures that are also the totals of the result pages.
+struct ResultCopy {
+    const char16_t* source;
+    const char16_t* page;
+    const char16_t* target;
+};
+constexpr ResultCopy kResultCopies[] = {
+    {u"txtFb_SJ", u"Form6", u"txt1"},
+    {u"txtSq_SJ", u"Form5", u"txtZls1"},
+    {u"txtPy_SJ", u"Form7", u"txtRC"},
+};
+
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& spec, QWidget* parent)
+    : Page(host, text(spec.formName), parent), spec_(spec) {
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(text(spec.title), this);
+    title->setFont(songFont(12));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    buildFigures(layout);
+
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        const IndicatorText& t = spec.texts[i];
+        auto* frame = new QGroupBox(text(t.caption), this);
+        auto* box = new LimitedTextEdit(spec.textLength, frame);
+        box->setObjectName(text(t.name));
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        (new QVBoxLayout(frame))->addWidget(box);
+        layout->addWidget(frame, 1);
+        texts_[i] = box;
+    }
+    txtGD = texts_[0];
+
+    layout->addWidget(
+        new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this));
+
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("保存(&S)"));
+    cmdPrevious = button(this, QStringLiteral("cmdPrevious"), QStringLiteral("上一步(&P)"));
+    cmdNext = button(this, QStringLiteral("cmdNext"), QStringLiteral("下一步(&N)"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(spec_.previousPage); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] {
+        // The switch saves this page; the shared document is made ready for it first.
+        store::getReportDoc();
+        this->host().cmdButton_Click(spec_.nextPage);
+    });
+
+    Form_Load();
+}
+
+void IndicatorPage::buildFigures(QVBoxLayout* layout) {
+    if (spec_.figures.empty())
+        return;
+    auto* frame = new QGroupBox(text(spec_.figureFrame), this);
+    auto* grid = new QGridLayout(frame);
+    const char16_t* rowHeads[] = {u"合同规定：", u"实际完成："};
+    const size_t perRow = spec_.leads.size();
+    const int unitColumn = 1 + 2 * static_cast<int>(perRow);
+    for (size_t i = 0; i < spec_.figures.size(); ++i) {
+        const int row = static_cast<int>(i / perRow);
+        const size_t place = i % perRow;
+        const int column = 1 + 2 * static_cast<int>(place);
+        if (place == 0)
+            grid->addWidget(new QLabel(text(rowHeads[row]), frame), row, 0);
+
+        auto* box = new QLineEdit(frame);
+        box->setObjectName(text(spec_.figures[i].name));
+        box->setMaxLength(spec_.figureLength);
+        box->setFixedWidth(
+            box->fontMetrics().horizontalAdvance(QString(spec_.figureLength + 1, u'8')) + 16);
+        ui::KeyFilter::attach(box, spec_.figureKeys);
+        connect(box, &QLineEdit::textChanged, this, [this, box] { onFigureTextChanged(box); });
+        figures_.push_back(box);
+
+        auto* lead = new QLabel(text(spec_.leads[place]), frame);
+        lead->setBuddy(box);
+        grid->addWidget(lead, row, column, Qt::AlignRight);
+        grid->addWidget(box, row, column + 1);
+        if (place + 1 == perRow)
+            grid->addWidget(new QLabel(text(spec_.lastUnit), frame), row, unitColumn);
+    }
+    grid->setColumnStretch(unitColumn + 1, 1);
+    layout->addWidget(frame);
+}
+
+void IndicatorPage::Form_Load() {
+    QList<QWidget*> order(figures_.begin(), figures_.end());
+    order << texts_[0] << texts_[1] << cmdSave << cmdPrevious << cmdNext;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QLineEdit* IndicatorPage::figure(const char16_t* name) const {
+    const auto it = std::find_if(figures_.begin(), figures_.end(), [name](const QLineEdit* box) {
+        return box->objectName() == QStringView(name);
+    });
+    Q_ASSERT(it != figures_.end());
+    return it == figures_.end() ? nullptr : *it;
+}
+
+void IndicatorPage::onFigureTextChanged(QLineEdit* box) {
+    ui::clearIfNotNumeric(box);
+    figureChanged(box);
+}
+
+void IndicatorPage::figureChanged(QLineEdit*) {}
+
+QString IndicatorPage::saveFun() {
+    for (size_t i = 0; i < figures_.size(); ++i) {
+        if (figures_[i]->text().trimmed().isEmpty()) {
+            if (spec_.focusEmptyFigure)
+                figures_[i]->setFocus();
+            return text(spec_.figures[i].emptyMessage);
+        }
+    }
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        const char16_t* message = spec_.texts[i].emptyMessage;
+        if (message && texts_[i]->toPlainText().trimmed().isEmpty())
+            return text(message);
+    }
+    return store::save::withReportDoc([this](store::XmlDocument& doc) {
+        writeFigures(doc);
+        writeTexts(doc);
+    });
+}
+
+// Figures go in as typed, blanks around the number included.
+void IndicatorPage::writeFigures(store::XmlDocument& doc) const {
+    if (figures_.empty())
+        return;
+    const auto form = store::save::form(doc, QStringLiteral("jxbg"));
+    const QString type = text(spec_.figureType);
+    for (size_t i = 0; i < figures_.size(); ++i)
+        store::save::setField(form, text(spec_.figures[i].field), type, figures_[i]->text());
+}
+
+// Unlike the narrative pages, these texts keep their line breaks.
+void IndicatorPage::writeTexts(store::XmlDocument& doc) const {
+    const auto form = store::save::form(doc, QStringLiteral("jxbgdoc"));
+    for (size_t i = 0; i < texts_.size(); ++i)
+        store::save::setField(form, text(spec_.texts[i].field), QStringLiteral("String"),
+                              texts_[i]->toPlainText());
+}
+
+Form4::Form4(PageHost& host, QWidget* parent)
+    : IndicatorPage(host, form4Spec(), parent), txtXs_HT(figure(u"txtXs_HT")),
+      txtLs_HT(figure(u"txtLs_HT")), txtCK_HT(figure(u"txtCK_HT")), txtXs_SJ(figure(u"txtXs_SJ")),
+      txtLs_SJ(figure(u"txtLs_SJ")), txtCK_SJ(figure(u"txtCK_SJ")), txtWC(actualText()) {}
+
+Form4_1::Form4_1(PageHost& host, QWidget* parent)
+    : IndicatorPage(host, form4_1Spec(), parent), txtFb_HT(figure(u"txtFb_HT")),
+      txtCB_HT(figure(u"txtCB_HT")), txtSq_HT(figure(u"txtSq_HT")), txtPy_HT(figure(u"txtPy_HT")),
+      txtFb_SJ(figure(u"txtFb_SJ")), txtCb_SJ(figure(u"txtCb_SJ")), txtSq_SJ(figure(u"txtSq_SJ")),
+      txtPy_SJ(figure(u"txtPy_SJ")), txtWC(actualText()) {}
+
+void Form4_1::figureChanged(QLineEdit* box) {
+    copyToResultPage(box);
+}
+
+// Runs on every change, so the totals follow keystroke by keystroke, and also when the loader
+// or a new report sets the figure; writing the total raises that page's own change handling.
+void Form4_1::copyToResultPage(const QLineEdit* source) {
+    for (const ResultCopy& copy : kResultCopies) {
+        if (source->objectName() != QStringView(copy.source))
+            continue;
+        Page* target = host().page(text(copy.page));
+        // A page not offered yet has no such box; then there is nothing to feed.
+        if (auto* total = target ? target->findChild<QLineEdit*>(text(copy.target)) : nullptr)
+            total->setText(source->text());
+        return;
+    }
+}
+
+Form4_2::Form4_2(PageHost& host, QWidget* parent)
+    : IndicatorPage(host, form4_2Spec(), parent), TxtWC(actualText()) {}
+
+} // namespace pages

@@ -1,1 +1,198 @@
 #include "NarrativePage.h"
+
+#include "store/ReportDoc.h"
+#include "store/TextUtil.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace pages {
+
+LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
+    : QPlainTextEdit(parent), maxLength_(maxLength) {
+    // Tab leaves the box for the next control instead of typing a tab, as on the other pages.
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this, &LimitedTextEdit::noteChange);
+    // Cutting waits for textChanged: the document must not be edited while it reports a change.
+    connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::enforceLimit);
+}
+
+void LimitedTextEdit::noteChange(int position, int, int charsAdded) {
+    insertionEnd_ = position + charsAdded;
+}
+
+void LimitedTextEdit::enforceLimit() {
+    QTextDocument* doc = document();
+    // The document counts one more character than its text: the closing paragraph mark.
+    const int length = doc->characterCount() - 1;
+    const int excess = length - maxLength_;
+    if (excess <= 0)
+        return;
+    const int end = qBound(excess, insertionEnd_, length);
+    int start = end - excess;
+    // Never leave half of a surrogate pair behind.
+    if (start > 0 && doc->characterAt(start).isLowSurrogate())
+        --start;
+    QTextCursor cut(doc);
+    // Part of the insertion's own undo step, so one undo brings back the text before it.
+    cut.joinPreviousEditBlock();
+    cut.setPosition(start);
+    cut.setPosition(end, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    cut.endEditBlock();
+}
+
+struct NarrativePage::Member {
+    struct Box {
+        LimitedTextEdit* NarrativePage::*slot;
+        const char16_t* control;
+        const char16_t* frame; // caption of the frame around the box, or nullptr
+        const char16_t* note;  // red note below the box, or nullptr
+        int maxLength;
+        const char16_t* field;
+    };
+    const char16_t* formName;
+    const char16_t* title;
+    int previous; // page-button indices of the neighbours
+    int next;
+    std::vector<Box> boxes;
+};
+
+namespace {
+
+const std::vector<NarrativePage::Member>& family() {
+    using P = NarrativePage;
+    static const std::vector<P::Member> members = {
+        {u"Form2",
+         u"主要研发与建设内容",
+         0,
+         2,
+         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, u"YFNR_HT"},
+          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, u"YFNR_WC"}}},
+        {u"Form3",
+         u"研究目标和技术指标",
+         1,
+         3,
+         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, u"MB_HT"},
+          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, u"MB_WC"}}},
+        {u"Form10",
+         u"取得的成果与成效综述",
+         8,
+         10,
+         {{&P::txtDoc, u"txtDoc", nullptr,
+           u"    说明：具体说明项目所取得的成果，主要创新点，获得的经济、社会效益，对学科建设、"
+           u"行业技术进步和新兴产业培育等方面的推动作用，典型事例等，要求600-800字。",
+           900, u"QDCGZS"}}},
+        {u"Form13",
+         u"经费决算--经费支出情况说明",
+         11,
+         13,
+         {{&P::txtDoc, u"txtDoc", nullptr,
+           u"    说明：对项目经费支出按科目说明具体开支情况，特别是对市财政拨款的使用情况做必要"
+           u"说明。限800字。",
+           810, u"JFZCSM"}}},
+    };
+    return members;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+QStringList NarrativePage::formNames() {
+    QStringList names;
+    for (const Member& m : family())
+        names << QString::fromUtf16(m.formName);
+    return names;
+}
+
+NarrativePage* NarrativePage::create(PageHost& host, const QString& formName, QWidget* parent) {
+    for (const Member& m : family())
+        if (formName == QString::fromUtf16(m.formName))
+            return new NarrativePage(host, m, parent);
+    return nullptr;
+}
+
+NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* parent)
+    : Page(host, QString::fromUtf16(member.formName), parent), member_(member) {
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QString::fromUtf16(member.title), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setFont(songFont(12));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    for (const Member::Box& box : member.boxes) {
+        auto* edit = new LimitedTextEdit(box.maxLength, this);
+        edit->setObjectName(QString::fromUtf16(box.control));
+        this->*box.slot = edit;
+        fields_.emplace_back(edit, QString::fromUtf16(box.field));
+        if (box.frame) {
+            auto* frame = new QGroupBox(QString::fromUtf16(box.frame), this);
+            auto* inner = new QVBoxLayout(frame);
+            inner->addWidget(edit);
+            layout->addWidget(frame, 1);
+        } else {
+            // The one long text of a page gets a scroll bar that is always there.
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            layout->addWidget(edit, 1);
+        }
+        if (box.note) {
+            auto* note = new QLabel(QString::fromUtf16(box.note), this);
+            note->setObjectName(QStringLiteral("lblNote"));
+            note->setStyleSheet(QStringLiteral("color: red;"));
+            note->setWordWrap(true);
+            layout->addWidget(note);
+        }
+    }
+
+    layout->addWidget(
+        new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this));
+    cmdSave = button(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdNext = button(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(member_.previous); });
+    connect(cmdNext, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(member_.next); });
+
+    Form_Load();
+}
+
+void NarrativePage::Form_Load() {
+    QList<QWidget*> order;
+    for (const auto& entry : fields_)
+        order << entry.first;
+    order << cmdSave << cmdPrevious << cmdNext;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QString NarrativePage::saveFun() {
+    return store::save::withReportDoc([this](store::XmlDocument& doc) {
+        const store::XmlNode form = store::save::form(doc, QStringLiteral("jxbgdoc"));
+        for (const auto& [box, field] : fields_)
+            store::save::setField(form, field, QStringLiteral("String"),
+                                  store::removeLineBreaks(box->toPlainText()));
+    });
+}
+
+} // namespace pages

@@ -1,1 +1,68 @@
 #pragma once
+
+#include "Page.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class QPushButton;
+
+namespace pages {
+
+// A multi-line text box with a length limit, as the Windows edit box has one: whatever would
+// pass the limit is cut from the text just inserted, whether it was typed, pasted, dropped or
+// set from code, so the text around it stays and the caret stays where the insertion ended.
+// A line break counts as one character.
+class LimitedTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LimitedTextEdit(int maxLength, QWidget* parent = nullptr);
+    int maxLength() const { return maxLength_; }
+
+private:
+    void noteChange(int position, int charsRemoved, int charsAdded);
+    void enforceLimit();
+
+    int maxLength_;
+    // Where the last insertion ended; the cut is made there.
+    int insertionEnd_ = 0;
+};
+
+// The pages of free text: Form2, Form3, Form10 and Form13. Each writes its boxes, line breaks
+// removed, into fields of the report document's Form "jxbgdoc" and never refuses to save.
+class NarrativePage : public Page {
+    Q_OBJECT
+public:
+    // The form names this class serves, in page order.
+    static QStringList formNames();
+    // The page of one of formNames(); nullptr for any other name.
+    static NarrativePage* create(PageHost& host, const QString& formName,
+                                 QWidget* parent = nullptr);
+
+    QString saveFun() override;
+
+    // Form2 and Form3 have the contract box and the achieved box; Form10 and Form13 have
+    // txtDoc. The boxes a page does not have stay null.
+    LimitedTextEdit* txtHtgd = nullptr;
+    LimitedTextEdit* txtSjwc = nullptr;
+    LimitedTextEdit* txtDoc = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+
+    // One page of the family; the table of them lives with the implementation.
+    struct Member;
+
+private:
+    NarrativePage(PageHost& host, const Member& member, QWidget* parent);
+    void Form_Load();
+
+    const Member& member_;
+    // The boxes with their field names, in the order they are written.
+    std::vector<std::pair<LimitedTextEdit*, QString>> fields_;
+};
+
+} // namespace pages

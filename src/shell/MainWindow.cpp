@@ -4,6 +4,18 @@
 #include "HelpViewer.h"
 #include "Notices.h"
 #include "pages/Form1.h"
+#include "pages/Form11.h"
+#include "pages/Form12.h"
+#include "pages/Form14.h"
+#include "pages/Form15.h"
+#include "pages/Form16.h"
+#include "pages/Form5.h"
+#include "pages/Form6.h"
+#include "pages/Form7.h"
+#include "pages/Form8.h"
+#include "pages/Form9.h"
+#include "pages/IndicatorPages.h"
+#include "pages/NarrativePage.h"
 #include "pages/PendingPage.h"
 #include "store/ui/Dialogs.h"
 #include "submit/SaveCommand.h"
@@ -65,7 +77,31 @@ QString formNameOf(int index) {
 
 PageTable defaultPageTable() {
     PageTable table;
-    table[QStringLiteral("Form1")] = [](pages::PageHost& host) { return new pages::Form1(host); };
+    const auto add = [&table](const char16_t* name, auto make) {
+        table[QString::fromUtf16(name)] = make;
+    };
+    using Host = pages::PageHost;
+    add(u"Form1", [](Host& h) -> pages::Page* { return new pages::Form1(h); });
+    for (const QString& name : pages::NarrativePage::formNames())
+        table[name] = [name](Host& h) -> pages::Page* { return pages::NarrativePage::create(h, name); };
+    add(u"Form4", [](Host& h) -> pages::Page* { return new pages::Form4(h); });
+    add(u"Form4_1", [](Host& h) -> pages::Page* { return new pages::Form4_1(h); });
+    add(u"Form4_2", [](Host& h) -> pages::Page* { return new pages::Form4_2(h); });
+    add(u"Form5", [](Host& h) -> pages::Page* { return new pages::Form5(h); });
+    add(u"Form6", [](Host& h) -> pages::Page* { return new pages::Form6(h); });
+    add(u"Form7", [](Host& h) -> pages::Page* { return new pages::Form7(h); });
+    add(u"Form8", [](Host& h) -> pages::Page* { return new pages::Form8(h); });
+    add(u"Form9", [](Host& h) -> pages::Page* { return new pages::Form9(h); });
+    add(u"Form11", [](Host& h) -> pages::Page* { return new pages::Form11(h); });
+    add(u"Form12", [](Host& h) -> pages::Page* {
+        return new pages::Form12(h, pages::Form12::Version::Form12);
+    });
+    add(u"Form12_1", [](Host& h) -> pages::Page* {
+        return new pages::Form12(h, pages::Form12::Version::Form12_1);
+    });
+    add(u"Form14", [](Host& h) -> pages::Page* { return new pages::Form14(h); });
+    add(u"Form15", [](Host& h) -> pages::Page* { return new pages::Form15(h); });
+    add(u"Form16", [](Host& h) -> pages::Page* { return new pages::Form16(h); });
     // Pages not offered yet stand in with their caption so every button leads somewhere.
     const auto pending = [](const QString& name, const QString& caption) -> PageFactory {
         return [name, caption](pages::PageHost& host) {

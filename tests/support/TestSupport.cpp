@@ -4,7 +4,11 @@
 #include "store/Paths.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -84,7 +88,8 @@ std::vector<SeenMessage> answerMessages(const std::function<void()>& action,
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        // A file dialog's own questions belong to answerFileDialog.
+        if (!box || !box->isVisible() || qobject_cast<QFileDialog*>(box->parentWidget()))
             return;
         seen.push_back({box->windowTitle(), box->text(), static_cast<int>(box->icon())});
         const size_t index = seen.size() - 1;
@@ -101,6 +106,8 @@ std::vector<SeenMessage> answerMessages(const std::function<void()>& action,
     return seen;
 }
 
+void typeText(QWidget* widget, const QString& text);
+
 void answerFileDialog(const std::function<void()>& action, const QString& fileName,
                       const QString& overwriteAnswer) {
     bool typed = false;
@@ -108,8 +115,9 @@ void answerFileDialog(const std::function<void()>& action, const QString& fileNa
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
+        // Only the dialog's own questions are answered here; other boxes are the caller's.
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (!clickButton(box, overwriteAnswer))
+            if (qobject_cast<QFileDialog*>(box->parentWidget()) && !clickButton(box, overwriteAnswer))
                 box->reject();
             return;
         }
@@ -123,9 +131,14 @@ void answerFileDialog(const std::function<void()>& action, const QString& fileNa
         }
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
-        edit->clear();
-        QTest::keyClicks(edit, fileName);
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Pasted rather than typed: typing a path key by key lets the path completer rewrite it.
+        edit->setText(fileName);
+        // The dialog's own button waits for its folder model to load in the background;
+        // accepting directly runs the same checks (including the overwrite question).
+        if (edit->completer() && edit->completer()->popup())
+            edit->completer()->popup()->hide();
+        // Queued, so the overwrite question it may ask is answered by this same timer.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     timer.start();
     action();

@@ -1,0 +1,171 @@
+#include "ResultPage.h"
+
+#include "store/Clock.h"
+#include "store/ErrorLog.h"
+#include "store/Paths.h"
+#include "store/ReportDoc.h"
+#include "store/TextUtil.h"
+#include "store/XmlDocument.h"
+#include "store/ui/Common.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pages {
+namespace {
+constexpr int kCountWidth = 56;
+} // namespace
+
+double numericValue(const QLineEdit* box) {
+    const QString text = box->text();
+    return store::isNumeric(text) ? text.trimmed().toDouble() : 0.0;
+}
+
+QString countText(const QLineEdit* box) {
+    return box->text().isEmpty() ? QStringLiteral("0") : box->text();
+}
+
+QString plainNumber(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+std::vector<QStringList> gridRows(const RowGrid* grid, const QString& dateFormat) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            row << grid->value(r, c, dateFormat);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+ResultPage::ResultPage(PageHost& host, const QString& formName, const QString& title,
+                       int previousIndex, int nextIndex, QWidget* parent)
+    : Page(host, formName, parent) {
+    auto* caption = new QLabel(title, this);
+    caption->setFont(songFont(12));
+    caption->setAlignment(Qt::AlignCenter);
+    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+
+    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdPrevious = new QPushButton(QStringLiteral("上一步(&P)"), this);
+    cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
+    cmdNext = new QPushButton(QStringLiteral("下一步(&N)"), this);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this, previousIndex] { this->host().cmdButton_Click(previousIndex); });
+    connect(cmdNext, &QPushButton::clicked, this, [this, nextIndex] {
+        store::getReportDoc();
+        this->host().cmdButton_Click(nextIndex);
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+
+    parts_ = new QVBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addLayout(parts_);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+    layout->addStretch();
+}
+
+QLineEdit* ResultPage::countBox(const QString& name, int maxLength,
+                                std::optional<ui::KeyFilterKind> filter,
+                                std::function<void()> afterChange) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    box->setFixedWidth(kCountWidth);
+    if (filter)
+        ui::KeyFilter::attach(box, *filter);
+    connect(box, &QLineEdit::textChanged, this, [box, afterChange = std::move(afterChange)] {
+        const QString before = box->text();
+        ui::clearIfNotNumeric(box);
+        // Emptying the box ran this handling already, with the emptied text.
+        if (box->text() != before)
+            return;
+        if (afterChange)
+            afterChange();
+    });
+    return box;
+}
+
+QLineEdit* ResultPage::totalBox(const QString& name, std::function<void()> afterChange) {
+    // No length limit: a computed total may need more digits than each of its parts.
+    QLineEdit* box = countBox(name, 0, std::nullopt, std::move(afterChange));
+    box->setReadOnly(true);
+    box->setStyleSheet(QStringLiteral("QLineEdit { background-color: #E0E0E0; }"));
+    return box;
+}
+
+void ResultPage::addCountLine(const std::vector<CountLabel>& line) {
+    auto* row = new QHBoxLayout;
+    for (const CountLabel& count : line) {
+        auto* caption = new QLabel(count.caption, this);
+        caption->setBuddy(count.box);
+        row->addWidget(caption);
+        row->addWidget(count.box);
+        row->addWidget(new QLabel(count.unit, this));
+        row->addSpacing(8);
+    }
+    row->addStretch();
+    parts_->addLayout(row);
+}
+
+void ResultPage::addPart(QWidget* part) {
+    parts_->addWidget(part);
+}
+
+RowGrid* ResultPage::addList(std::vector<ColumnSpec> columns, const QString& caption) {
+    auto* frame = new QGroupBox(caption, this);
+    auto* grid = new RowGrid(std::move(columns), kResultRows, frame);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (auto* picker = grid->date(r, c))
+                picker->setDate(store::today());
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(grid);
+    parts_->addWidget(frame);
+    return grid;
+}
+
+void ResultPage::loadCodeList(RowGrid* grid, int column, const QString& tag,
+                              const QString& module) {
+    try {
+        store::XmlDocument ini;
+        ini.load(store::iniFilePath());
+        if (ini.isEmpty())
+            return;
+        QStringList items;
+        const store::XmlNodeList nodes = ini.selectNodes(QStringLiteral("//") + tag);
+        for (int i = 0; i < nodes.count(); ++i)
+            items << store::XmlDocument::text(nodes.item(i));
+        grid->setListItems(column, items);
+    } catch (const store::XmlError& e) {
+        ui::writeErrorLog(module, QStringLiteral("form_load"), e.description(),
+                          store::kErrInvalidCall);
+    }
+}
+
+void ResultPage::setTabSequence(QList<QWidget*> order) {
+    order << cmdSave << cmdPrevious << cmdNext;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace pages

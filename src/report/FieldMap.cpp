@@ -1,0 +1,372 @@
+#include "FieldMap.h"
+
+#include "store/Clock.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace report {
+
+namespace rules {
+
+QString month(const QString& yyyymm) {
+    if (yyyymm.isEmpty())
+        return {};
+    return yyyymm.left(4) + u'年' + yyyymm.mid(4, 2) + u'月';
+}
+
+namespace {
+
+// Rounds a plain decimal text to two places half away from zero on its digits, so that
+// 2.675 gives 2.68 as written rather than as a double happens to hold it.
+std::optional<QString> roundDecimalText(const QString& text) {
+    static const QRegularExpression plain(QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?$)"));
+    const auto m = plain.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return std::nullopt;
+    const bool negative = m.captured(1) == u"-";
+    QString frac = m.captured(3);
+    const bool roundUp = frac.size() > 2 && frac.at(2) >= u'5';
+    frac = frac.left(2).leftJustified(2, u'0');
+    QString digits = (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) + frac;
+    if (roundUp) {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits.at(i) == u'9')
+            digits[i--] = u'0';
+        if (i < 0)
+            digits.prepend(u'1');
+        else
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+    }
+    qsizetype lead = 0;
+    while (lead < digits.size() - 3 && digits.at(lead) == u'0')
+        ++lead;
+    digits = digits.mid(lead);
+    const QString result = digits.left(digits.size() - 2) + u'.' + digits.right(2);
+    const bool zero = !result.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (negative && !zero) ? u'-' + result : result;
+}
+
+QString twoDecimals(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (const auto rounded = roundDecimalText(trimmed))
+        return *rounded;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(trimmed, &ok);
+    return ok ? QString::number(value, 'f', 2) : text;
+}
+
+} // namespace
+
+QString amount(const QString& text) {
+    return text == u"0" ? QString() : twoDecimals(text);
+}
+
+QString balance(const QString& text) {
+    return text == u"0" ? text : twoDecimals(text);
+}
+
+std::vector<QString> pieces(const QString& text, int fieldCount, int pieceLength) {
+    std::vector<QString> out;
+    qsizetype start = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        const qsizetype rest = text.size() - start;
+        if (i == fieldCount - 1 || rest <= pieceLength) {
+            out.push_back(text.mid(start));
+            break;
+        }
+        qsizetype end = start + pieceLength;
+        if (text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate())
+            --end;
+        out.push_back(text.mid(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+} // namespace rules
+
+namespace {
+
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+
+class MapBuilder {
+public:
+    MapBuilder(const store::XmlDocument& data, const LivePageValues& live)
+        : data_(data), live_(live) {}
+
+    std::vector<Assignment> build() {
+        projectData();
+        narratives();
+        indicators();
+        patentCounts();
+        rowSection(QStringLiteral("sqzl"), 4,
+                   {{u"sqzl_ZLMC", u"ZLMC"},
+                    {u"sqzl_SHQSHQH", u"SHQSHQH"},
+                    {u"sqzl_SHQSHQSJ", u"SHQSHQSJ"},
+                    {u"sqzl_GB", u"GB"}});
+        for (const char16_t* name : {u"YFBLW", u"GWKW", u"GNKW", u"HYXD", u"QTSL", u"TRYY"})
+            plain(QString::fromUtf16(name), u"jxbg", name);
+        resultRows();
+        family(QStringLiteral("QDCGZS"), 4);
+        fundingSources();
+        expenditure();
+        family(QStringLiteral("JFZCSM"), 4);
+        rowSection(QStringLiteral("gzsb"), 12,
+                   {{u"gzsb_SBMC", u"SBMC"},
+                    {u"gzsb_GGXH", u"GGXH"},
+                    {u"gzsb_SCGB", u"SCGB"},
+                    {u"gzsb_ZZCJ", u"ZZCJ"},
+                    {u"gzsb_GMSJ", u"GMSJ"},
+                    {u"gzsb_DJ", u"DJ"},
+                    {u"gzsb_GZTS", u"GZTS"},
+                    {u"gzsb_CFDD", u"CFDD"}});
+        unitsAndMembers();
+        return std::move(out_);
+    }
+
+private:
+    struct Column {
+        const char16_t* prefix;
+        const char16_t* rowField;
+    };
+
+    void put(const QString& field, const QString& text) { out_.push_back({field, text}); }
+
+    // "//Form[@Name='form']/Field[@Name='name']", wherever that Form stands.
+    std::optional<QString> field(const QString& form, const QString& name) const {
+        const store::XmlNode node = data_.selectSingleNode(
+            QStringLiteral("//Form[@Name='%1']/Field[@Name='%2']").arg(form, name));
+        if (!node)
+            return std::nullopt;
+        return store::XmlDocument::text(node);
+    }
+
+    void plain(const QString& target, const char16_t* form, const char16_t* name) {
+        if (const auto v = field(QString::fromUtf16(form), QString::fromUtf16(name)))
+            put(target, *v);
+    }
+
+    void month(const QString& target, const char16_t* name) {
+        if (const auto v = field(QStringLiteral("jxbg"), QString::fromUtf16(name)))
+            put(target, rules::month(*v));
+    }
+
+    // A Form directly below the root Data; row sections exist only then.
+    store::XmlNode dataForm(const QString& name) const {
+        const store::XmlNode root = data_.documentElement();
+        if (std::string_view(root.name()) != "Data")
+            return {};
+        return root.find_child_by_attribute("Form", "Name", utf8(name).c_str());
+    }
+
+    static std::vector<store::XmlNode> rows(const store::XmlNode& form) {
+        std::vector<store::XmlNode> out;
+        for (store::XmlNode c = form.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                out.push_back(c);
+        return out;
+    }
+
+    static std::optional<QString> childText(const store::XmlNode& parent, const char* element,
+                                            const QString& name) {
+        const store::XmlNode node =
+            parent.find_child_by_attribute(element, "Name", utf8(name).c_str());
+        if (!node)
+            return std::nullopt;
+        return store::XmlDocument::text(node);
+    }
+
+    void rowColumns(const store::XmlNode& row, const QString& suffix,
+                    std::initializer_list<Column> columns) {
+        for (const Column& c : columns)
+            if (const auto v = childText(row, "Field", QString::fromUtf16(c.rowField)))
+                put(QString::fromUtf16(c.prefix) + suffix, *v);
+    }
+
+    void rowSection(const QString& form, int limit, std::initializer_list<Column> columns) {
+        const store::XmlNode node = dataForm(form);
+        if (!node)
+            return;
+        int n = 0;
+        for (const store::XmlNode& row : rows(node)) {
+            if (++n > limit)
+                break;
+            rowColumns(row, QString::number(n), columns);
+        }
+    }
+
+    void family(const QString& first, int fieldCount) {
+        const auto text = field(QStringLiteral("jxbgdoc"), first);
+        if (!text)
+            return;
+        const std::vector<QString> parts = rules::pieces(*text, fieldCount);
+        for (size_t i = 0; i < parts.size(); ++i)
+            put(i == 0 ? first : first + QString::number(i), parts[i]);
+    }
+
+    void projectData() {
+        plain(QStringLiteral("PRJ_NAME1"), u"jxbg", u"PRJ_NAME");
+        plain(QStringLiteral("PRJ_NAME2"), u"jxbg", u"PRJ_NAME");
+        plain(QStringLiteral("PRJ_NAME3"), u"jxbg", u"PRJ_NAME");
+        month(QStringLiteral("QSSJ"), u"QSSJ");
+        month(QStringLiteral("HTWCSJ"), u"HTWCSJ");
+        month(QStringLiteral("SJWCSJ"), u"SJWCSJ");
+        const auto from = field(QStringLiteral("jxbg"), QStringLiteral("QSSJ"));
+        const auto to = field(QStringLiteral("jxbg"), QStringLiteral("SJWCSJ"));
+        if (from && to)
+            put(QStringLiteral("JXBGQZSJ"), rules::month(*from) + u'至' + rules::month(*to));
+        const QDate today = store::today();
+        put(QStringLiteral("YSSJ"),
+            QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
+        plain(QStringLiteral("HTBH"), u"jxbg", u"HTBH");
+        plain(QStringLiteral("HTBH1"), u"jxbg", u"HTBH");
+        plain(QStringLiteral("HTBHHEAD"), u"jxbg", u"HTBH");
+        put(QStringLiteral("JHLB1"), live_.planCategory);
+        put(QStringLiteral("JHLB2"), live_.planCategory);
+        plain(QStringLiteral("FZR"), u"jxbg", u"FZR");
+        plain(QStringLiteral("FZR1"), u"jxbg", u"FZR");
+        plain(QStringLiteral("CDDW"), u"jxbg", u"CDDW");
+        plain(QStringLiteral("CDDW1"), u"jxbg", u"CDDW");
+    }
+
+    void narratives() {
+        family(QStringLiteral("YFNR_HT"), 2);
+        family(QStringLiteral("YFNR_WC"), 2);
+        family(QStringLiteral("MB_HT"), 2);
+        family(QStringLiteral("MB_WC"), 2);
+    }
+
+    void indicators() {
+        for (const char16_t* name : {u"HTXSSR", u"HTLSHJ", u"HTCKCH", u"XSSR", u"LSHJ", u"CKCH",
+                                     u"HTFBLW", u"HTCBZZ", u"HTSQZL", u"HTPYRC", u"FBLW", u"CBZZ"})
+            plain(QString::fromUtf16(name), u"jxbg", name);
+        plain(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
+        plain(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
+        plain(QStringLiteral("PYRC"), u"jxbg", u"PYRC");
+        plain(QStringLiteral("CGZB_HTGD"), u"jxbgdoc", u"cgzb_HT");
+        plain(QStringLiteral("CGZB_SJWC"), u"jxbgdoc", u"cgzb_WC");
+        plain(QStringLiteral("GZZB_HTGD"), u"jxbgdoc", u"gzzb_HT");
+        plain(QStringLiteral("GZZB_SJWC"), u"jxbgdoc", u"gzzb_WC");
+        plain(QStringLiteral("XYZB_HTGD"), u"jxbgdoc", u"xyzb_HT");
+        plain(QStringLiteral("XYZB_SJWC"), u"jxbgdoc", u"xyzb_WC");
+    }
+
+    void patentCounts() {
+        plain(QStringLiteral("YSQZL"), u"jxbg", u"YSQZL");
+        plain(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
+        plain(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
+        for (const char16_t* name :
+             {u"YSQZL_FMZL", u"FMZL", u"SYXX", u"GWZL", u"YSQZL_SYXX", u"YSQZL_GWSQ"})
+            plain(QString::fromUtf16(name), u"jxbg", name);
+    }
+
+    void resultRows() {
+        rowSection(QStringLiteral("fblz"), 9,
+                   {{u"fblz_LWTM", u"LWTM"},
+                    {u"fblz_JQH", u"JQH"},
+                    {u"fblz_CBSH", u"CBSH"},
+                    {u"fblz_CBRQ", u"CBRQ"}});
+        rowSection(QStringLiteral("rcpy"), 5,
+                   {{u"rcpy_XM", u"XM"},
+                    {u"rcpy_LN", u"LN"},
+                    {u"rcpy_BYSJ", u"BYSJ"},
+                    {u"rcpy_BYYX", u"BYYX"},
+                    {u"rcpy_XW", u"XW"}});
+        rowSection(QStringLiteral("jdcg"), 2,
+                   {{u"jdcg_CGMC", u"CGMC"}, {u"jdcg_JDDW", u"JDDW"}, {u"jdcg_JDRQ", u"JDRQ"}});
+        rowSection(QStringLiteral("hjcg"), 2,
+                   {{u"hjcg_CGMC", u"CGMC"},
+                    {u"hjcg_JLMC", u"JLMC"},
+                    {u"hjcg_DJ", u"DJ"},
+                    {u"hjcg_SJRQ", u"SJRQ"}});
+    }
+
+    // Money tables are read by their Source numbers 1..N, N being the number of rows, so the
+    // order of the rows in the file does not matter.
+    void moneyRows(const QString& form, const char* rowElement,
+                   std::initializer_list<Column> columns) {
+        const store::XmlNode node = dataForm(form);
+        if (!node)
+            return;
+        const int count = static_cast<int>(rows(node).size());
+        for (int m = 1; m <= count; ++m) {
+            const store::XmlNode row =
+                node.find_child_by_attribute(rowElement, "Source", std::to_string(m).c_str());
+            if (!row)
+                continue;
+            for (const Column& c : columns)
+                if (const auto v = childText(row, "Money", QString::fromUtf16(c.rowField)))
+                    put(QString::fromUtf16(c.prefix) + QString::number(m), rules::amount(*v));
+        }
+    }
+
+    void fundingSources() {
+        moneyRows(
+            QStringLiteral("jfly"), "Income",
+            {{u"jfly_HDYSS", u"HDYSS"}, {u"jfly_ZQPZS", u"ZQPZS"}, {u"jfly_SJDWS", u"SJDWS"}});
+        put(QStringLiteral("jfly_HDYSS"), rules::amount(live_.fundingBudgetTotal));
+        put(QStringLiteral("jfly_ZQPZS"), rules::amount(live_.fundingAdjustmentTotal));
+        put(QStringLiteral("jfly_SJDWS"), rules::amount(live_.fundingReceivedTotal));
+    }
+
+    void expenditure() {
+        moneyRows(QStringLiteral("jfzc"), "zcqk",
+                  {{u"jfzc_HDZCYS", u"HDZCYS"},
+                   {u"jfzc_SJZCZE", u"SJZCZE"},
+                   {u"jfzc_SCZ_HDYS", u"SCZ_HDYS"},
+                   {u"jfzc_SCZ_PZTZ", u"SCZ_PZTZ"},
+                   {u"jfzc_SCZ_SJZC", u"SCZ_SJZC"}});
+        put(QStringLiteral("jfzc_HDZCYS"), rules::amount(live_.expenditureBudgetTotal));
+        put(QStringLiteral("jfzc_SJZCZE"), rules::amount(live_.expenditureActualTotal));
+        put(QStringLiteral("jfzc_SCZ_HDYS"), rules::amount(live_.cityBudgetTotal));
+        put(QStringLiteral("jfzc_SCZ_PZTZ"), rules::amount(live_.cityAdjustmentTotal));
+        put(QStringLiteral("jfzc_SCZ_SJZC"), rules::amount(live_.cityActualTotal));
+        put(QStringLiteral("jfzc_ZE"), rules::balance(live_.overallBalance));
+        put(QStringLiteral("jfzc_JY"), rules::balance(live_.cityBalance));
+    }
+
+    void unitsAndMembers() {
+        const store::XmlNode units = dataForm(QStringLiteral("cddw"));
+        if (!units)
+            return;
+        int n = 0;
+        for (const store::XmlNode& row : rows(units)) {
+            if (n > 3)
+                break;
+            if (const auto v = childText(row, "Field", QStringLiteral("DWMC")))
+                put(QStringLiteral("WCDW_%1").arg(n), *v);
+            ++n;
+        }
+        const store::XmlNode members = dataForm(QStringLiteral("cyry"));
+        if (!members)
+            return;
+        const std::initializer_list<Column> columns = {
+            {u"cyry_XM", u"XM"}, {u"cyry_SFZH", u"SFZH"}, {u"cyry_ZC", u"ZC"},
+            {u"cyry_ZW", u"ZW"}, {u"cyry_ZZDW", u"ZZDW"}, {u"cyry_WCGZ", u"WCGZ"}};
+        int member = 0;
+        for (const store::XmlNode& row : rows(members)) {
+            const bool leader = childText(row, "Field", QStringLiteral("SFFZR")) == u"1";
+            rowColumns(row, leader ? QString() : QString::number(++member), columns);
+        }
+    }
+
+    const store::XmlDocument& data_;
+    const LivePageValues& live_;
+    std::vector<Assignment> out_;
+};
+
+} // namespace
+
+std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePageValues& live) {
+    return MapBuilder(data, live).build();
+}
+
+} // namespace report

@@ -1,0 +1,65 @@
+#pragma once
+
+// What goes into which text form field of the Word report: computed from the saved report
+// document and a few values that live only on the pages. Knows nothing of Word files.
+
+#include "store/XmlDocument.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace report {
+
+// The plan category that selects the innovation-fund template and expenditure page.
+inline QString innovationFundCategory() {
+    return QStringLiteral("科技创新专项资金");
+}
+
+// Values the report takes from the live pages rather than from "Data.xml", as the pages
+// display them. The submit page fills this in.
+struct LivePageValues {
+    QString planCategory; // cmbJhlb of the project information page, as displayed
+
+    // Funding-source page (Form11), total row 7.
+    QString fundingBudgetTotal;     // txtYuS(7)
+    QString fundingAdjustmentTotal; // txtPiZH(7)
+    QString fundingReceivedTotal;   // txtShiJ(7)
+
+    // The expenditure page chosen by the plan category (Form12_1 when it equals the
+    // innovation fund, else Form12): total row 13 and the two balances.
+    QString expenditureBudgetTotal; // txtYuS(13)
+    QString expenditureActualTotal; // txtShiJZ(13)
+    QString cityBudgetTotal;        // txtHD(13)
+    QString cityAdjustmentTotal;    // txtPiZH(13)
+    QString cityActualTotal;        // txtShiJ(13)
+    QString overallBalance;         // txtYuS(14)
+    QString cityBalance;            // txtJieYU
+};
+
+struct Assignment {
+    QString field; // form-field name
+    QString text;
+    bool operator==(const Assignment& o) const { return field == o.field && text == o.text; }
+};
+
+// The ordered assignments for the report. A value whose source is missing from the document
+// gives no assignment, so its form field keeps the template's content; a field assigned twice
+// keeps the later text. The date of the report is store::today().
+std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePageValues& live);
+
+// The text rules, exposed for the generator and the tests.
+namespace rules {
+// "200903" -> "2009年03月"; "" stays "".
+QString month(const QString& yyyymm);
+// "" for exactly "0", otherwise the number with two decimals ("12.5" -> "12.50"); a text
+// that is no number is written as it stands.
+QString amount(const QString& text);
+// "0" for exactly "0", otherwise as amount().
+QString balance(const QString& text);
+// Consecutive pieces of at most pieceLength characters, one per field of a family of
+// fieldCount fields; the last field takes all that remains. A surrogate pair is never cut.
+std::vector<QString> pieces(const QString& text, int fieldCount, int pieceLength = 200);
+} // namespace rules
+
+} // namespace report

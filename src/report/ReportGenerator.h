@@ -1,0 +1,39 @@
+#pragma once
+
+// The report generator: fills a copy of the proper Word template with the saved report and
+// carries the closing section over from the previous report. Shows nothing itself; the
+// caller shows the message and opens the written report with the system's program.
+
+#include "FieldMap.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+// Program-folder paths of the two templates.
+QString ordinaryTemplatePath();   // "templet/wordtemplet.doc"
+QString innovationTemplatePath(); // "templet/wordtemplet-cxzj.doc"
+
+struct ReportResult {
+    enum class Outcome {
+        Generated,    // message: the success text, OK button only
+        NoReportData, // "Data.xml" has no root Data; message "打开XML文件错误", OK button only
+        Failed,       // a set-up step failed; message says what, information icon, title "错误"
+    };
+    Outcome outcome = Outcome::Failed;
+    QString message;
+    QString reportPath;                 // the written report when Generated
+    bool closingSectionCarried = false; // the previous report's closing section was kept
+    QStringList missingFields;          // assigned form fields the template lacks, skipped
+};
+
+// Generates report base name + ".doc" in the program folder from "Data.xml" (read afresh)
+// and the live page values. Before anything is written the previous report is copied to
+// base name + ".bak", and "1.doc", when present, over that. A failure to make the backup,
+// read the template or write the report stops the run with nothing announced as done;
+// such failures are also logged (module "DATA_MOD", procedure "Report2Word"). A missing
+// Data root stops it before any file is touched.
+ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live);
+
+} // namespace report

@@ -1,0 +1,59 @@
+#include "ReportFixture.h"
+#include "TestSupport.h"
+#include "report/FieldMap.h"
+#include "report/Package.h"
+#include "report/ReportGenerator.h"
+#include "report/WordDocument.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+// The map and the delivered templates must agree both ways: every form field the map writes
+// for a full report exists in the template of its kind, and the template has no field the
+// map never writes.
+TEST(Templates, FormFieldsOfEachTemplateAreExactlyThoseTheMapWrites) {
+    testing_support::TempProgramFolder folder;
+    struct Kind {
+        QString category;
+        int expenditureRows;
+        QString path;
+    };
+    for (const Kind& k :
+         {Kind{QStringLiteral("重大科技专项"), 13, report::ordinaryTemplatePath()},
+          Kind{report::innovationFundCategory(), 9, report::innovationTemplatePath()}}) {
+        SCOPED_TRACE(k.path.toStdString());
+        store::XmlDocument data;
+        ASSERT_TRUE(data.loadBytes(report_fixture::fullReportFile(k.expenditureRows)));
+        QSet<QString> written;
+        for (const report::Assignment& a :
+             report::bookmarkMap(data, report_fixture::liveValues(k.category)))
+            written.insert(a.field);
+
+        report::WordDocument doc;
+        ASSERT_TRUE(doc.open(k.path)) << doc.errorString().toStdString();
+        const QStringList names = doc.formFieldNames();
+        const QSet<QString> inTemplate(names.begin(), names.end());
+        EXPECT_EQ(inTemplate.size(), names.size()) << "a form field name occurs twice";
+
+        QStringList missing = (written - inTemplate).values();
+        QStringList unused = (inTemplate - written).values();
+        missing.sort();
+        unused.sort();
+        EXPECT_EQ(missing, QStringList()) << "written by the map, missing from the template";
+        EXPECT_EQ(unused, QStringList()) << "in the template, never written";
+
+        EXPECT_TRUE(doc.hasBookmark(QStringLiteral("MODEL2009")));
+        EXPECT_TRUE(doc.hasBookmark(QStringLiteral("ZGBMYJ")));
+        // A carried-over closing section would hold stale values: it must have no fields.
+        QString error;
+        const auto pkg =
+            report::Package::fromZip(folder.read(k.path.mid(folder.path().size() + 1)), &error);
+        ASSERT_TRUE(pkg.has_value()) << error.toStdString();
+        const QString xml =
+            QString::fromUtf8(pkg->find(QStringLiteral("word/document.xml"))->bytes);
+        EXPECT_GT(xml.indexOf(QStringLiteral("w:name=\"ZGBMYJ\"")),
+                  xml.lastIndexOf(QStringLiteral("FORMTEXT")));
+        EXPECT_TRUE(pkg->parts().front().name == QStringLiteral("[Content_Types].xml"));
+    }
+}

@@ -1,0 +1,146 @@
+#include "TestSupport.h"
+#include "pages/Form1.h"
+#include "shell/MainWindow.h"
+#include "store/Paths.h"
+#include "submit/Zip.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testing_support::answerFileDialog;
+using testing_support::answerMessages;
+using testing_support::TempProgramFolder;
+using testing_support::typeText;
+
+namespace {
+
+struct SaveFixture {
+    TempProgramFolder folder;
+    QTemporaryDir outside; // where the user keeps submission files
+    shell::frmMain window;
+
+    pages::Form1* form1() {
+        return qobject_cast<pages::Form1*>(window.page(QStringLiteral("Form1")));
+    }
+    void fillForm1() {
+        pages::Form1* p = form1();
+        typeText(p->txtXmmc, QStringLiteral("海水淡化膜材料研究"));
+        typeText(p->txtHtbh, QStringLiteral("CW2008-07"));
+        typeText(p->txtDW, QStringLiteral("澄湾大学"));
+        typeText(p->txtFzr, QStringLiteral("张华"));
+        typeText(p->txtUnitCode, QStringLiteral("12345678-8"));
+        p->cmbJTFS->setCurrentIndex(0);
+        p->cmbJHTX->setCurrentIndex(0);
+        p->cmbJhlb->setCurrentIndex(0);
+        p->cmbXMLB->setCurrentIndex(0);
+        p->cmbLymc->setCurrentIndex(0);
+        p->cmbJsly->setCurrentIndex(0);
+    }
+    // Presses "保存" on the first page; the file dialog gets `fileName` (or is cancelled),
+    // message boxes get `answers`. Returns the messages shown.
+    std::vector<testing_support::SeenMessage> pressSave(const QString& fileName,
+                                                        const QStringList& answers = {}) {
+        std::vector<testing_support::SeenMessage> seen;
+        answerFileDialog(
+            [&] {
+                seen = answerMessages([&] { QTest::mouseClick(form1()->cmdSave, Qt::LeftButton); },
+                                      answers);
+            },
+            fileName);
+        return seen;
+    }
+    QStringList entries(const QString& archive) {
+        QTemporaryDir out;
+        const auto result = submit::extractPackage(archive, out.path());
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        return result.extracted;
+    }
+};
+
+} // namespace
+
+TEST(SaveCommand, WritesThePackageAndReportsSuccess) {
+    SaveFixture f;
+    f.fillForm1();
+    const QString target = f.outside.filePath(QStringLiteral("报告.esp"));
+    const auto seen = f.pressSave(target);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(seen[0].title, QStringLiteral("保存成功"));
+    EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+    EXPECT_EQ(f.window.reportBaseName(), QStringLiteral("张华CW2008-07"));
+    // A fresh report has no Word report and no attachments yet: only the report document.
+    EXPECT_EQ(f.entries(target), QStringList{QStringLiteral("Data.xml")});
+    EXPECT_EQ(f.folder.read(QStringLiteral("attach/Data.xml")), f.folder.read(QStringLiteral("Data.xml")));
+}
+
+TEST(SaveCommand, SuggestsTheReportBaseNameInTheProgramFolder) {
+    SaveFixture f;
+    f.fillForm1();
+    QString suggested;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            suggested = QDir(dialog->directory()).filePath(
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("保存上报文件"));
+            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("上报文件 (*.esp)")});
+            dialog->reject();
+        }
+    });
+    timer.start();
+    const auto seen = answerMessages([&] { QTest::mouseClick(f.form1()->cmdSave, Qt::LeftButton); });
+    timer.stop();
+    EXPECT_TRUE(seen.empty()); // cancelling ends silently
+    EXPECT_EQ(QDir::cleanPath(suggested), store::programPath(QStringLiteral("张华CW2008-07.esp")));
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("张华CW2008-07.esp")));
+}
+
+TEST(SaveCommand, UpdatesAnExistingPackageKeepingEntriesNoLongerStaged) {
+    SaveFixture f;
+    f.fillForm1();
+    const QString target = f.outside.filePath(QStringLiteral("old.esp"));
+    f.folder.write(QStringLiteral("attach/gzbg.doc"), "work report");
+    f.folder.write(QStringLiteral("attach/1.doc"), "report");
+    ASSERT_EQ(f.pressSave(target).size(), 1u);
+    EXPECT_EQ(f.entries(target), (QStringList{QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
+                                              QStringLiteral("gzbg.doc")}));
+    QFile::remove(f.folder.file(QStringLiteral("attach/gzbg.doc")));
+    // The dialog asks before overwriting; yes goes on.
+    const auto seen = f.pressSave(target);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("保存成功！"));
+    EXPECT_TRUE(f.entries(target).contains(QStringLiteral("gzbg.doc")));
+}
+
+TEST(SaveCommand, WriterFailureShowsItsMessageThenFailure) {
+    SaveFixture f;
+    f.fillForm1();
+    // The folder typed into the dialog does not exist.
+    const QString target = f.outside.filePath(QStringLiteral("missing/a.esp"));
+    const auto seen = f.pressSave(target);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("a.esp"))) << seen[0].text.toStdString();
+    EXPECT_EQ(seen[1].text, QStringLiteral("保存失败！"));
+    EXPECT_EQ(seen[1].title, QStringLiteral("错误"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST(SaveCommand, MissingReportDocumentIsReportedAndLogged) {
+    SaveFixture f;
+    f.window.setReportBaseName(QString());
+    const auto seen = answerMessages([&] { f.window.savePackage(); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(f.folder.read(QStringLiteral("error.log")).contains("\tsave\t"));
+}
