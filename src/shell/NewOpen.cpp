@@ -1,6 +1,12 @@
 // New report and open submission file: clearing every page and replacing the working files.
 #include "MainWindow.h"
 
+#include "LoadAllPages.h"
+#include "store/TextUtil.h"
+#include "store/XmlDocument.h"
+#include "store/ui/Dialogs.h"
+#include "submit/Zip.h"
+
 #include "pages/Form1.h"
 #include "store/Clock.h"
 #include "store/ErrorLog.h"
@@ -16,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 namespace shell {
@@ -63,8 +70,19 @@ void resetControls(QWidget* root) {
 } // namespace
 
 void frmMain::ClearData() {
+    // Last page first: the work indicators copy their figures into the result pages, which
+    // must already be empty then, or their own checks would object to the copies.
+    QStringList order;
+    for (const ButtonSpec& b : buttonColumn())
+        if (b.formName)
+            order.prepend(QString::fromUtf16(b.formName));
+    order.insert(order.indexOf(QStringLiteral("Form12")), QStringLiteral("Form12_1"));
     for (const auto& [name, p] : pages_)
-        resetControls(p);
+        if (!order.contains(name))
+            order.prepend(name);
+    for (const QString& name : order)
+        if (pages::Page* p = existingPage(name))
+            resetControls(p);
     txtTemp_->clear();
     txtTemp1_->clear();
     if (auto* form1 = qobject_cast<pages::Form1*>(existingPage(QStringLiteral("Form1"))))
@@ -82,6 +100,56 @@ void frmMain::mnuFileNew_Click() {
     store::discardReportDoc();
 }
 
-void frmMain::mnuFileOpen_Click() {}
+namespace {
+
+// Whether an unpacked package holds a report document this program can continue.
+bool holdsReport(const QString& folder) {
+    store::XmlDocument doc;
+    doc.load(folder + QStringLiteral("/Data.xml"));
+    return !doc.isEmpty() && doc.selectSingleNode(QStringLiteral("Data/Form[@Name='jxbg']"));
+}
+
+} // namespace
+
+void frmMain::mnuFileOpen_Click() {
+    ui::FileDialogOptions options;
+    options.title = QStringLiteral("打开上报文件");
+    options.filter = QStringLiteral("上报文件|*.esp");
+    options.mustExist = true;
+    options.askOverwrite = false;
+    const QString chosen = ui::openFileName(this, options);
+    if (chosen.isEmpty())
+        return;
+
+    // Unpacked beside the working files first: a damaged or foreign file must not cost the
+    // current report anything.
+    QTemporaryDir staging(store::programPath(QStringLiteral(".open-XXXXXX")));
+    if (staging.isValid())
+        submit::extractPackage(chosen, staging.path());
+    if (!staging.isValid() || !holdsReport(staging.path())) {
+        ui::message(this, QStringLiteral("打开文件错误：所选文件不是有效的上报文件，当前报告保持不变。"));
+        return;
+    }
+
+    const QString folder = store::programFolder();
+    const QString attach = store::attachFolder();
+    QDir().mkpath(attach);
+    removeFiles(folder, {QStringLiteral("*.xml"), QStringLiteral("*.doc")});
+    removeFiles(attach, {QStringLiteral("*")});
+    QDir unpacked(staging.path());
+    for (const QString& name : unpacked.entryList(QDir::Files | QDir::Hidden))
+        QFile::rename(unpacked.filePath(name), attach + u'/' + name);
+
+    const QString reportName =
+        store::replaceText(QFileInfo(chosen).fileName(), QStringLiteral(".esp"), QString()) +
+        QStringLiteral(".doc");
+    QFile::copy(attach + QStringLiteral("/1.doc"), store::programPath(reportName));
+    QFile::copy(attach + QStringLiteral("/Data.xml"), store::dataFilePath());
+    ClearData();
+    store::discardReportDoc();
+    loadAllPages(*this);
+    if (auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1"))))
+        setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
+}
 
 } // namespace shell
