@@ -4,6 +4,8 @@
 #include "store/TextUtil.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,11 +24,32 @@ LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
     connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::enforceLimit);
 }
 
+template <class F> void LimitedTextEdit::asUserEdit(F&& edit) {
+    const bool outer = userEdit_;
+    userEdit_ = true;
+    edit();
+    userEdit_ = outer;
+}
+
+void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
+    asUserEdit([&] { QPlainTextEdit::keyPressEvent(event); });
+}
+
+void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    asUserEdit([&] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
+    asUserEdit([&] { QPlainTextEdit::insertFromMimeData(source); });
+}
+
 void LimitedTextEdit::noteChange(int position, int, int charsAdded) {
     insertionEnd_ = position + charsAdded;
 }
 
 void LimitedTextEdit::enforceLimit() {
+    if (!userEdit_)
+        return;
     QTextDocument* doc = document();
     // The document counts one more character than its text: the closing paragraph mark.
     const int length = doc->characterCount() - 1;

@@ -22,13 +22,22 @@ public:
     explicit LimitedTextEdit(int maxLength, QWidget* parent = nullptr);
     int maxLength() const { return maxLength_; }
 
+protected:
+    // The limit holds for what the user types, pastes or drops. Text set from code (a loaded
+    // report) is kept whole, so nothing stored is lost by opening and saving it again.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
 private:
+    template <class F> void asUserEdit(F&& edit);
     void noteChange(int position, int charsRemoved, int charsAdded);
     void enforceLimit();
 
     int maxLength_;
     // Where the last insertion ended; the cut is made there.
     int insertionEnd_ = 0;
+    bool userEdit_ = false;
 };
 
 // The pages of free text: Form2, Form3, Form10 and Form13. Each writes its boxes, line breaks

@@ -304,8 +304,9 @@ TEST_F(IndicatorPageTest, TextLimitsHoldForTypingPastingAndTextFromCode) {
             QPlainTextEdit* box = textBox(page.get(), name);
             const int limit = p.textLimit;
 
+            // A stored text set from code is kept whole.
             box->setPlainText(QString(limit + 5, u'甲'));
-            EXPECT_EQ(box->toPlainText(), QString(limit, u'甲'));
+            EXPECT_EQ(box->toPlainText(), QString(limit + 5, u'甲'));
 
             // One character of room: typing in the middle keeps the first key only.
             box->setPlainText(QString(limit - 1, u'a'));

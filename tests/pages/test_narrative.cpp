@@ -195,9 +195,9 @@ TEST_P(NarrativePages, LengthLimitHoldsForTypingSettingAndPasting) {
         QPlainTextEdit* edit = box(b);
         const int limit = b.limit;
 
-        // Set from code, as the loader does: cut at the limit.
+        // Set from code, as the loader does: a stored text is kept whole, never cut.
         edit->setPlainText(QString(limit + 40, u'长'));
-        EXPECT_EQ(edit->toPlainText(), QString(limit, u'长'));
+        EXPECT_EQ(edit->toPlainText(), QString(limit + 40, u'长'));
 
         // Typing: what fits goes in, the rest is refused, line breaks included.
         edit->setPlainText(QString(limit - 2, u'前'));

@@ -191,8 +191,9 @@ TEST(XmlSelect, PathShapesFindInDocumentOrder) {
         EXPECT_EQ(doc.selectNodes(path).count(), c.count) << path.toStdString();
         const auto first = doc.selectSingleNode(path);
         EXPECT_EQ(bool(first), c.count > 0) << path.toStdString();
-        if (c.firstText)
+        if (c.firstText) {
             EXPECT_EQ(XmlDocument::text(first), QString::fromUtf16(c.firstText)) << path.toStdString();
+        }
     }
     const auto data = doc.documentElement();
     EXPECT_TRUE(XmlDocument::selectSingleNode(data, QStringLiteral("Form[@Name='cgcx']")));
