@@ -6,6 +6,7 @@
 #include "store/XmlDocument.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QClipboard>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -234,7 +235,10 @@ TEST_P(NarrativePages, LengthLimitHoldsForTypingSettingAndPasting) {
         // A character outside the basic plane is never split in half at the limit.
         edit->setPlainText(QString(limit - 1, u'c'));
         edit->moveCursor(QTextCursor::End);
-        edit->insertPlainText(QStringLiteral("\U00020000"));
+        // Committed by an input method, as such characters are typed.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\U00020000"));
+        QApplication::sendEvent(edit, &commit);
         EXPECT_EQ(edit->toPlainText(), QString(limit - 1, u'c'));
     }
 }
