@@ -4,6 +4,12 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
+# A real word processor opens the generated reports in the tests; the program needs none.
+if ! command -v soffice >/dev/null 2>&1; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends libreoffice-writer-nogui
+fi
+export JXBG_REQUIRE_LIBREOFFICE=1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 
