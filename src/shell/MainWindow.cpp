@@ -16,8 +16,8 @@
 #include "pages/Form9.h"
 #include "pages/IndicatorPages.h"
 #include "pages/NarrativePage.h"
-#include "pages/PendingPage.h"
 #include "store/ui/Dialogs.h"
+#include "submit/Form17.h"
 #include "submit/SaveCommand.h"
 
 #include <QCloseEvent>
@@ -102,23 +102,7 @@ PageTable defaultPageTable() {
     add(u"Form14", [](Host& h) -> pages::Page* { return new pages::Form14(h); });
     add(u"Form15", [](Host& h) -> pages::Page* { return new pages::Form15(h); });
     add(u"Form16", [](Host& h) -> pages::Page* { return new pages::Form16(h); });
-    // Pages not offered yet stand in with their caption so every button leads somewhere.
-    const auto pending = [](const QString& name, const QString& caption) -> PageFactory {
-        return [name, caption](pages::PageHost& host) {
-            return new pages::PendingPage(host, name, caption);
-        };
-    };
-    for (const ButtonSpec& b : buttonColumn()) {
-        if (!b.formName)
-            continue;
-        const QString name = QString::fromUtf16(b.formName);
-        if (!table.count(name))
-            table[name] = pending(name, QString::fromUtf16(b.caption));
-    }
-    for (const char16_t* extra : {u"Form12_1"})
-        if (!table.count(QString::fromUtf16(extra)))
-            table[QString::fromUtf16(extra)] =
-                pending(QString::fromUtf16(extra), QStringLiteral("经费决算—支出"));
+    add(u"Form17", [](Host& h) -> pages::Page* { return new submit::Form17(h); });
     return table;
 }
 

@@ -12,6 +12,7 @@
 #include "store/ErrorLog.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,18 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
 namespace shell {
 namespace {
-
-void writeEspSetting(const QString& text) {
-    QSettings settings(QStringLiteral("Quorl"), QStringLiteral("Quorl"));
-    settings.beginGroup(QStringLiteral("PBXN"));
-    settings.setValue(QStringLiteral("ESP_FILE"), text);
-}
 
 // Deletes the files of a folder matching the patterns; failures are skipped.
 void removeFiles(const QString& folder, const QStringList& patterns) {
@@ -88,7 +82,7 @@ void frmMain::ClearData() {
     if (auto* form1 = qobject_cast<pages::Form1*>(existingPage(QStringLiteral("Form1"))))
         form1->setNewReportDefaults();
     lblEsp->setText(QStringLiteral("尚未填写结项报告"));
-    writeEspSetting(lblEsp->text());
+    store::writeEspSetting(lblEsp->text());
 }
 
 void frmMain::mnuFileNew_Click() {

@@ -1,0 +1,347 @@
+#include "Form17.h"
+
+#include "SaveCommand.h"
+#include "pages/Form1.h"
+#include "pages/Form11.h"
+#include "pages/Form12.h"
+#include "report/ReportGenerator.h"
+#include "store/Settings.h"
+#include "store/ErrorLog.h"
+#include "store/Manifest.h"
+#include "store/Paths.h"
+#include "store/ReportDoc.h"
+#include "store/SafeFile.h"
+#include "store/ui/Dialogs.h"
+#include "store/ui/Widgets.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace submit {
+namespace {
+
+const QString kMakeReportCaption = QStringLiteral("生成结项报告(&R)");
+const QString kNotYetWritten = QStringLiteral("上报文件尚未生成");
+const QString kWrittenTo = QStringLiteral("上报文件所在路径:");
+const QString kError = QStringLiteral("错误");
+
+QString instructionHtml() {
+    return QStringLiteral(
+        "您已完成结项报告中基本数据的填写，请点击“生成结项报告”按钮，系统将自动生成结项报告书"
+        "Word文档，<span style=\"color:#ff0000\">审核该文档无误后请关闭该文档</span>，然后点击"
+        "“上传工作报告”，“上传技术报告”和“上传照片文件”按钮，上传工作报告、技术报告Word文档和"
+        "粘贴有照片（大于 1M）及照片说明的word文档。上传结束后点击“生成上报文件”，系统将自动生成"
+        "“项目负责人＋合同编号.esp”文件，该文件包含项目信息数据文件、结项报告、工作报告、技术报告"
+        "和照片文件，如需打印结项报告书，可点击“打开结项报告”在Word方式下进行打印。");
+}
+
+QPushButton* button(QWidget* parent, const QString& text, const QString& name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+void refuse(QWidget* parent, const QString& text) {
+    ui::message(parent, text, ui::Buttons::Ok, ui::Icon::Information, kError);
+}
+
+struct CopyOutcome {
+    QString error;                 // "" when copied
+    bool sourceUnreadable = false; // typically a document another program holds open
+};
+
+// Through a temporary file renamed over the target, so a failed copy never leaves half a
+// document where a whole one stood.
+CopyOutcome copyOver(const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return {QStringLiteral("无法读取文件 %1：%2")
+                    .arg(QDir::toNativeSeparators(from), source.errorString()),
+                true};
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return {QStringLiteral("无法读取文件 %1：%2")
+                    .arg(QDir::toNativeSeparators(from), source.errorString()),
+                true};
+    return {store::writeFileAtomically(to, bytes), false};
+}
+
+} // namespace
+
+Form17::DocumentOpener& Form17::documentOpener() {
+    static DocumentOpener opener = [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return opener;
+}
+
+Form17::Form17(pages::PageHost& host, QWidget* parent)
+    : Page(host, QStringLiteral("Form17"), parent) {
+    Picture1 = new QLabel(instructionHtml(), this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setTextFormat(Qt::RichText);
+    Picture1->setWordWrap(true);
+    Picture1->setFont(pages::songFont(11));
+    Picture1->setMargin(12);
+
+    lblEsp = new QLabel(this);
+    lblEsp->setObjectName(QStringLiteral("lblEsp"));
+    lblEsp->setFont(pages::songFont(12));
+
+    Fposition = new QLineEdit(kNotYetWritten, this);
+    Fposition->setObjectName(QStringLiteral("Fposition"));
+    Fposition->setAlignment(Qt::AlignCenter);
+    Fposition->setReadOnly(true);
+
+    cmdMakeReport = button(this, kMakeReportCaption, QStringLiteral("cmdMakeReport"));
+    cmdOpenSQS = button(this, QStringLiteral("打开结项报告(&E)"), QStringLiteral("cmdOpenSQS"));
+    cmb_gzbg = button(this, QStringLiteral("上传工作报告(&G)"), QStringLiteral("cmb_gzbg"));
+    cmb_jsbg = button(this, QStringLiteral("上传技术报告(&J)"), QStringLiteral("cmb_jsbg"));
+    cmb_zpwj = button(this, QStringLiteral("上传照片文件(&Z)"), QStringLiteral("cmb_zpwj"));
+    cmdSave = button(this, QStringLiteral(" 保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdSubmit = button(this, QStringLiteral(" 生成上报文件(&C)"), QStringLiteral("cmdSubmit"));
+    Close = button(this, QStringLiteral("关闭(&X)"), QStringLiteral("Close"));
+
+    const auto row = [](std::initializer_list<QPushButton*> buttons) {
+        auto* layout = new QHBoxLayout;
+        layout->addStretch();
+        for (QPushButton* b : buttons)
+            layout->addWidget(b);
+        layout->addStretch();
+        return layout;
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Picture1);
+    layout->addWidget(lblEsp);
+    layout->addWidget(Fposition);
+    layout->addLayout(row({cmdMakeReport, cmdOpenSQS, cmb_gzbg, cmb_jsbg, cmb_zpwj}));
+    layout->addLayout(row({cmdSave, cmdPrevious, cmdSubmit, Close}));
+    layout->addStretch();
+
+    connect(cmdMakeReport, &QPushButton::clicked, this, &Form17::cmdMakeReport_Click);
+    connect(cmdOpenSQS, &QPushButton::clicked, this, &Form17::cmdOpenSQS_Click);
+    connect(cmb_gzbg, &QPushButton::clicked, this, [this] {
+        pickAttachment(QStringLiteral("gzbg.doc"),
+                       QStringLiteral("对不起，您上传的工作报告已经超限（10M），请整理后重新上传"),
+                       QStringLiteral("cmb_gzbg_Click"));
+    });
+    connect(cmb_jsbg, &QPushButton::clicked, this, [this] {
+        pickAttachment(QStringLiteral("jsbg.doc"),
+                       QStringLiteral("对不起，您上传的技术报告已经超限（10M），请整理后重新上传"),
+                       QStringLiteral("cmb_jsbg_Click"));
+    });
+    connect(cmb_zpwj, &QPushButton::clicked, this, [this] {
+        pickAttachment(QStringLiteral("2.doc"),
+                       QStringLiteral("对不起，您上传的照片文件已经超限（10M），请整理后重新上传"),
+                       QStringLiteral("cmb_zpwj_Click"));
+    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { this->host().savePackage(); });
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(15); });
+    connect(cmdSubmit, &QPushButton::clicked, this, &Form17::cmdSubmit_Click);
+    // The host owns its pages, so the page is not destroyed here; the main window's close
+    // confirmation decides.
+    connect(Close, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(19); });
+}
+
+QString Form17::reportPath() const {
+    return store::programPath(host().reportBaseName() + QStringLiteral(".doc"));
+}
+
+report::LivePageValues Form17::livePageValues() {
+    report::LivePageValues v;
+    if (auto* form1 = qobject_cast<pages::Form1*>(host().page(QStringLiteral("Form1"))))
+        v.planCategory = form1->cmbJhlb->currentText();
+    if (auto* funding = qobject_cast<pages::Form11*>(host().page(QStringLiteral("Form11")))) {
+        const int total = pages::Form11::kSources;
+        v.fundingBudgetTotal = funding->txtYuS(total)->text();
+        v.fundingAdjustmentTotal = funding->txtPiZH(total)->text();
+        v.fundingReceivedTotal = funding->txtShiJ(total)->text();
+    }
+    // Chosen by equality, as the main window chooses the page it shows.
+    const QString expenditureName = v.planCategory == report::innovationFundCategory()
+                                        ? QStringLiteral("Form12_1")
+                                        : QStringLiteral("Form12");
+    if (auto* spent = qobject_cast<pages::Form12*>(host().page(expenditureName))) {
+        const int total = pages::Form12::kTotalsRow;
+        v.expenditureBudgetTotal = spent->txtYuS(total)->text();
+        v.expenditureActualTotal = spent->txtShiJZ(total)->text();
+        v.cityBudgetTotal = spent->txtHD(total)->text();
+        v.cityAdjustmentTotal = spent->txtPiZH(total)->text();
+        v.cityActualTotal = spent->txtShiJ(total)->text();
+        v.overallBalance = spent->txtYuS(pages::Form12::kBalanceRow)->text();
+        v.cityBalance = spent->txtJieYU->text();
+    }
+    return v;
+}
+
+void Form17::cmdMakeReport_Click() {
+    ui::inform(this, QStringLiteral("如果有word文档打开，请先关闭所有打开的word文档!"));
+    const QString missing = store::VerifyXML();
+    if (!missing.isEmpty()) {
+        refuse(this, missing + QStringLiteral("结项报告填写不完整，请检查！"));
+        return;
+    }
+    report::ReportResult result;
+    {
+        const ui::WaitCursor wait;
+        cmdMakeReport->setEnabled(false);
+        cmdMakeReport->setText(QStringLiteral("正在生成..."));
+        cmdMakeReport->repaint();
+        result = report::Report2Word(host().reportBaseName(), livePageValues());
+        if (result.outcome == report::ReportResult::Outcome::Generated)
+            documentOpener()(result.reportPath);
+        cmdMakeReport->setText(kMakeReportCaption);
+        cmdMakeReport->setEnabled(true);
+    }
+    // Shown after the normal cursor is back, so the box never sits under the wait cursor.
+    if (result.outcome == report::ReportResult::Outcome::Failed)
+        refuse(this, result.message);
+    else
+        ui::inform(this, result.message);
+}
+
+void Form17::cmdOpenSQS_Click() {
+    documentOpener()(reportPath());
+}
+
+void Form17::pickAttachment(const QString& target, const QString& tooLarge,
+                            const QString& procedure) {
+    ui::FileDialogOptions options;
+    options.filter = QStringLiteral("WORD文件|*.doc");
+    options.mustExist = true;
+    options.askOverwrite = false;
+    const QString chosen = ui::openFileName(this, options);
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).size() > kMaxAttachmentBytes) {
+        ui::inform(this, tooLarge);
+        return;
+    }
+    const CopyOutcome copied = copyOver(chosen, store::programPath(target));
+    if (!copied.error.isEmpty())
+        store::reportError(QStringLiteral("Main_Form"), procedure, copied.error,
+                           store::kErrFileAccess);
+}
+
+bool Form17::stageDocuments() {
+    struct Staged {
+        QString source;
+        const char16_t* stagedName;
+        const char16_t* code;
+        QString manifestName;
+    };
+    const Staged documents[] = {
+        {reportPath(), u"1.doc", u"1", host().reportBaseName() + QStringLiteral(".doc")},
+        {store::programPath(QStringLiteral("2.doc")), u"2.doc", u"2", QStringLiteral("2.doc")},
+        {store::programPath(QStringLiteral("gzbg.doc")), u"gzbg.doc", u"3",
+         QStringLiteral("gzbg.doc")},
+        {store::programPath(QStringLiteral("jsbg.doc")), u"jsbg.doc", u"4",
+         QStringLiteral("jsbg.doc")},
+    };
+    for (const Staged& d : documents) {
+        // The report was checked for before; the attachments are optional here.
+        if (!QFileInfo::exists(d.source))
+            continue;
+        const QString staged = store::attachFolder() + u'/' + QString::fromUtf16(d.stagedName);
+        const CopyOutcome copied = copyOver(d.source, staged);
+        if (copied.sourceUnreadable) {
+            refuse(this, QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。"));
+            return false;
+        }
+        if (!copied.error.isEmpty()) {
+            store::reportError(QStringLiteral("Main_Form"), QStringLiteral("cmdTgAdd_Click"),
+                               copied.error, store::kErrFileAccess);
+            return false;
+        }
+        store::writeManifest(QString::fromUtf16(d.code), QStringLiteral(".doc"), d.manifestName,
+                             QFileInfo(staged).size());
+    }
+    return true;
+}
+
+void Form17::cmdSubmit_Click() {
+    const QString attach = store::attachFolder();
+    if (!QDir().mkpath(attach)) {
+        store::reportError(
+            QStringLiteral("Main_Form"), QStringLiteral("cmdTgAdd_Click"),
+            QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(attach)),
+            store::kErrFileAccess);
+        return;
+    }
+    QDir staging(attach);
+    for (const QString& name : staging.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        staging.remove(name);
+
+    const auto present = [](const char16_t* name) {
+        return QFileInfo::exists(store::programPath(QString::fromUtf16(name)));
+    };
+    if (!QFileInfo::exists(reportPath())) {
+        refuse(this, QStringLiteral("您还未生成结项报告，请生成完毕后再提交！"));
+        return;
+    }
+    if (!present(u"2.doc") &&
+        ui::message(
+            this, QStringLiteral("您还未上传照片文件，点取消，取消操作，点确定继续提交操作！"),
+            ui::Buttons::OkCancel, ui::Icon::None, QStringLiteral("提示")) != ui::Answer::Ok)
+        return;
+    if (!present(u"gzbg.doc")) {
+        refuse(this, QStringLiteral("您还未上传工作报告，请上传完毕后再提交！"));
+        return;
+    }
+    if (!present(u"jsbg.doc")) {
+        refuse(this, QStringLiteral("您还未上传技术报告，请上传完毕后再提交！"));
+        return;
+    }
+    if (!stageDocuments())
+        return;
+
+    const QString written = SaveSQS();
+    // Only a file actually written is announced; otherwise the last one written stays shown.
+    if (!written.isEmpty()) {
+        Fposition->setText(kWrittenTo + QDir::toNativeSeparators(written));
+        lblEsp->setText(QDir::toNativeSeparators(written));
+    }
+    store::writeEspSetting(lblEsp->text());
+}
+
+QString Form17::SaveSQS() {
+    if (!store::VerifyXML().isEmpty()) {
+        refuse(this, QStringLiteral("报告填写不完整，请检查！"));
+        return {};
+    }
+    const CopyOutcome copied =
+        copyOver(store::dataFilePath(), store::attachFolder() + QStringLiteral("/Data.xml"));
+    if (!copied.error.isEmpty()) {
+        store::reportError(QStringLiteral("Main_Form"), QStringLiteral("mnuFSave_Click"),
+                           copied.error, store::kErrFileAccess);
+        return {};
+    }
+    ui::FileDialogOptions options;
+    options.title = QStringLiteral("保存上报文件");
+    options.filter = QStringLiteral("上报文件|*.esp");
+    options.fileName = store::programPath(host().reportBaseName() + QStringLiteral(".esp"));
+    options.askOverwrite = true;
+    options.mustExist = false;
+    const QString chosen = ui::saveFileName(this, options);
+    if (chosen.isEmpty())
+        return {};
+    if (!ZipData(this, chosen)) {
+        refuse(this, QStringLiteral("结项报告书提交失败！"));
+        return {};
+    }
+    ui::message(this, QStringLiteral("结项报告书提交成功！"), ui::Buttons::Ok,
+                ui::Icon::Information, QStringLiteral("提交成功"));
+    return chosen;
+}
+
+} // namespace submit

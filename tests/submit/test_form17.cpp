@@ -1,0 +1,504 @@
+#include "TestSupport.h"
+#include "pages/Form1.h"
+#include "pages/Form11.h"
+#include "pages/Form12.h"
+#include "report/WordDocument.h"
+#include "shell/MainWindow.h"
+#include "store/Manifest.h"
+#include "store/Paths.h"
+#include "submit/Form17.h"
+#include "submit/Zip.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using submit::Form17;
+using testing_support::answerFileDialog;
+using testing_support::answerMessages;
+using testing_support::SeenMessage;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+const QString kBase = QStringLiteral("张华CW2008-07");
+const QString kOk = QStringLiteral("确定");
+const QString kCancel = QStringLiteral("取消");
+const QString kCloseWord = QStringLiteral("如果有word文档打开，请先关闭所有打开的word文档!");
+const QString kGenerated =
+    QStringLiteral("结项报告已生成，请继续提交工作报告和技术报告，然后点击提交生成上报文件！");
+const QString kNotYetWritten = QStringLiteral("上报文件尚未生成");
+const QString kSubmitted = QStringLiteral("结项报告书提交成功！");
+
+// The five parts the completeness check asks for, and little else.
+const QByteArray kCompleteReport =
+    u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Data HTBH=\"CW2008-07\">"
+    u8"<Form Name=\"jxbg\"><Field Name=\"FZR\" Type=\"String\">张华</Field></Form>"
+    u8"<Form Name=\"sqzl\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/><Form Name=\"jdcg\"/>"
+    u8"</Data>";
+
+shell::PageTable withSubmitPage() {
+    shell::PageTable table = shell::defaultPageTable();
+    table[QStringLiteral("Form17")] = [](pages::PageHost& host) -> pages::Page* {
+        return new Form17(host);
+    };
+    return table;
+}
+
+QStringList texts(const std::vector<SeenMessage>& seen) {
+    QStringList out;
+    for (const SeenMessage& m : seen)
+        out << m.text;
+    return out;
+}
+
+QString espSetting() {
+    QSettings settings(QStringLiteral("Quorl"), QStringLiteral("Quorl"));
+    return settings.value(QStringLiteral("PBXN/ESP_FILE")).toString();
+}
+
+// The submit page in the real main window, with the desktop's file opener recorded.
+struct Fixture {
+    TempProgramFolder folder;
+    QTemporaryDir outside; // where the user keeps documents and submission files
+    shell::frmMain window{withSubmitPage()};
+    Form17* page = nullptr;
+    QStringList opened;
+    Form17::DocumentOpener savedOpener = Form17::documentOpener();
+    std::function<void()> onOpen;
+
+    Fixture() {
+        Form17::documentOpener() = [this](const QString& path) {
+            opened << path;
+            if (onOpen)
+                onOpen();
+        };
+        window.setReportBaseName(kBase);
+        window.show();
+        window.cmdButton_Click(16);
+        page = qobject_cast<Form17*>(window.page(QStringLiteral("Form17")));
+    }
+    ~Fixture() { Form17::documentOpener() = savedOpener; }
+
+    // Presses the button; message boxes get `answers`, a file dialog gets `fileName`
+    // (cancelled when empty).
+    std::vector<SeenMessage> press(QPushButton* button, const QStringList& answers = {},
+                                   const QString& fileName = {}) {
+        std::vector<SeenMessage> seen;
+        answerFileDialog([&] { seen = answerMessages([&] { button->click(); }, answers); },
+                         fileName);
+        return seen;
+    }
+    QString outsideFile(const QString& name, const QByteArray& bytes) {
+        const QString path = outside.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QStringList attach() const {
+        return QDir(folder.file(QStringLiteral("attach"))).entryList(QDir::Files, QDir::Name);
+    }
+    pages::Form1* form1() {
+        return qobject_cast<pages::Form1*>(window.page(QStringLiteral("Form1")));
+    }
+    void choosePlan(const QString& system, const QString& category) {
+        pages::Form1* f = form1();
+        f->cmbJHTX->setCurrentIndex(f->cmbJHTX->findText(system));
+        ASSERT_GE(f->cmbJhlb->findText(category), 0) << category.toStdString();
+        f->cmbJhlb->setCurrentIndex(f->cmbJhlb->findText(category));
+    }
+    pages::Form12* expenditure(const QString& name) {
+        return qobject_cast<pages::Form12*>(window.page(name));
+    }
+};
+
+} // namespace
+
+TEST(Form17, OffersItsControlsWithTheirCaptions) {
+    Fixture f;
+    const std::pair<const char*, QString> buttons[] = {
+        {"cmdMakeReport", QStringLiteral("生成结项报告(&R)")},
+        {"cmdOpenSQS", QStringLiteral("打开结项报告(&E)")},
+        {"cmb_gzbg", QStringLiteral("上传工作报告(&G)")},
+        {"cmb_jsbg", QStringLiteral("上传技术报告(&J)")},
+        {"cmb_zpwj", QStringLiteral("上传照片文件(&Z)")},
+        {"cmdSave", QStringLiteral(" 保存(&S)")},
+        {"cmdPrevious", QStringLiteral("上一步(&P)")},
+        {"cmdSubmit", QStringLiteral(" 生成上报文件(&C)")},
+        {"Close", QStringLiteral("关闭(&X)")},
+    };
+    for (const auto& [name, caption] : buttons) {
+        auto* b = f.page->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->text(), caption) << name;
+    }
+    EXPECT_EQ(f.page->objectName(), QStringLiteral("Form17"));
+    auto* position = f.page->findChild<QLineEdit*>(QStringLiteral("Fposition"));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->text(), kNotYetWritten);
+    EXPECT_TRUE(position->isReadOnly());
+    auto* lblEsp = f.page->findChild<QLabel*>(QStringLiteral("lblEsp"));
+    ASSERT_NE(lblEsp, nullptr);
+    EXPECT_TRUE(lblEsp->text().isEmpty());
+    auto* picture = f.page->findChild<QLabel*>(QStringLiteral("Picture1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->text().contains(
+        QStringLiteral("<span style=\"color:#ff0000\">审核该文档无误后请关闭该文档</span>")));
+}
+
+TEST(Form17Generate, RefusesAnIncompleteReportNamingTheFirstMissingPart) {
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray(), QStringLiteral("结项报告基本信息结项报告填写不完整，请检查！")},
+        {"<Data><Form Name=\"jxbg\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/>"
+         "<Form Name=\"jdcg\"/></Data>",
+         QStringLiteral("专利情况结项报告填写不完整，请检查！")},
+    };
+    for (const auto& [data, expected] : cases) {
+        Fixture f;
+        if (!data.isEmpty())
+            f.folder.write(QStringLiteral("Data.xml"), data);
+        const auto seen = f.press(f.page->cmdMakeReport);
+        ASSERT_EQ(texts(seen), (QStringList{kCloseWord, expected}));
+        EXPECT_EQ(seen[1].title, QStringLiteral("错误"));
+        EXPECT_EQ(seen[1].icon, QMessageBox::Information);
+        EXPECT_FALSE(f.folder.exists(kBase + QStringLiteral(".doc")));
+        EXPECT_TRUE(f.opened.isEmpty());
+    }
+}
+
+TEST(Form17Generate, WritesTheReportFromTheLivePagesAndOpensIt) {
+    struct Case {
+        QString system;
+        QString category;
+        QString expenditurePage; // the one whose totals the report must carry
+    };
+    const Case cases[] = {
+        {QStringLiteral("十五计划体系"), QStringLiteral("科技攻关计划"), QStringLiteral("Form12")},
+        {QStringLiteral("十一五计划体系"), QStringLiteral("科技创新专项资金"),
+         QStringLiteral("Form12_1")},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+        f.choosePlan(c.system, c.category);
+        qobject_cast<pages::Form11*>(f.window.page(QStringLiteral("Form11")))
+            ->txtShiJ(0)
+            ->setText(QStringLiteral("12.5"));
+        f.expenditure(QStringLiteral("Form12"))->txtShiJZ(0)->setText(QStringLiteral("30"));
+        f.expenditure(QStringLiteral("Form12_1"))->txtShiJZ(0)->setText(QStringLiteral("40"));
+        const QString expectedActual =
+            c.expenditurePage == u"Form12" ? QStringLiteral("30.00") : QStringLiteral("40.00");
+
+        bool busyWhileOpening = false;
+        f.onOpen = [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            busyWhileOpening = !f.page->cmdMakeReport->isEnabled() &&
+                               f.page->cmdMakeReport->text() == u"正在生成..." && cursor &&
+                               cursor->shape() == Qt::WaitCursor;
+        };
+        const auto seen = f.press(f.page->cmdMakeReport);
+
+        const QString reportPath = store::programPath(kBase + QStringLiteral(".doc"));
+        EXPECT_EQ(texts(seen), (QStringList{kCloseWord, kGenerated})) << c.category.toStdString();
+        EXPECT_EQ(f.opened, QStringList{reportPath});
+        EXPECT_TRUE(busyWhileOpening);
+        EXPECT_TRUE(f.page->cmdMakeReport->isEnabled());
+        EXPECT_EQ(f.page->cmdMakeReport->text(), QStringLiteral("生成结项报告(&R)"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        report::WordDocument doc;
+        ASSERT_TRUE(doc.open(reportPath)) << doc.errorString().toStdString();
+        EXPECT_EQ(doc.formFieldResult(QStringLiteral("JHLB1")), c.category);
+        EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfly_SJDWS")), QStringLiteral("12.50"));
+        EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_SJZCZE")), expectedActual)
+            << c.category.toStdString();
+    }
+}
+
+TEST(Form17Generate, AGeneratorFailureIsShownAndNothingOpens) {
+    struct Case {
+        QByteArray data;
+        const char* removeTemplate; // nullptr to keep both
+        QString messageStart;
+        int icon;
+    };
+    const Case cases[] = {
+        // Complete by the check, but not a report document.
+        {"<Other><Form Name=\"jxbg\"/><Form Name=\"sqzl\"/><Form Name=\"fblz\"/>"
+         "<Form Name=\"rcpy\"/><Form Name=\"jdcg\"/></Other>",
+         nullptr, QStringLiteral("打开XML文件错误"), QMessageBox::NoIcon},
+        {kCompleteReport, "templet/wordtemplet.doc", QStringLiteral("找不到结项报告模板"),
+         QMessageBox::Information},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.folder.write(QStringLiteral("Data.xml"), c.data);
+        if (c.removeTemplate) {
+            ASSERT_TRUE(QFile::remove(f.folder.file(QString::fromLatin1(c.removeTemplate))));
+        }
+        const auto seen = f.press(f.page->cmdMakeReport);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(seen[1].text.startsWith(c.messageStart)) << seen[1].text.toStdString();
+        EXPECT_EQ(seen[1].icon, c.icon);
+        EXPECT_TRUE(f.opened.isEmpty());
+        EXPECT_FALSE(f.folder.exists(kBase + QStringLiteral(".doc")));
+        EXPECT_TRUE(f.page->cmdMakeReport->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST(Form17, OpenReportHandsTheReportToTheDesktopWithoutAsking) {
+    Fixture f;
+    const auto seen = f.press(f.page->cmdOpenSQS);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(f.opened, QStringList{store::programPath(kBase + QStringLiteral(".doc"))});
+}
+
+namespace {
+struct Picker {
+    QPushButton* Form17::*button;
+    QString target;
+    QString tooLarge;
+    QString procedure;
+};
+const Picker kPickers[] = {
+    {&Form17::cmb_gzbg, QStringLiteral("gzbg.doc"),
+     QStringLiteral("对不起，您上传的工作报告已经超限（10M），请整理后重新上传"),
+     QStringLiteral("cmb_gzbg_Click")},
+    {&Form17::cmb_jsbg, QStringLiteral("jsbg.doc"),
+     QStringLiteral("对不起，您上传的技术报告已经超限（10M），请整理后重新上传"),
+     QStringLiteral("cmb_jsbg_Click")},
+    {&Form17::cmb_zpwj, QStringLiteral("2.doc"),
+     QStringLiteral("对不起，您上传的照片文件已经超限（10M），请整理后重新上传"),
+     QStringLiteral("cmb_zpwj_Click")},
+};
+} // namespace
+
+TEST(Form17Pickers, CopyUpToTenMegabytesAndRefuseOneByteMore) {
+    Fixture f;
+    QByteArray atLimit(static_cast<qsizetype>(Form17::kMaxAttachmentBytes), 'a');
+    atLimit.replace(0, 6, "header");
+    const QString fits = f.outsideFile(QStringLiteral("fits.doc"), atLimit);
+    const QString tooBig = f.outsideFile(QStringLiteral("big.doc"), atLimit + 'b');
+    for (const Picker& p : kPickers) {
+        QPushButton* button = f.page->*(p.button);
+        auto seen = f.press(button, {}, tooBig);
+        EXPECT_EQ(texts(seen), QStringList{p.tooLarge});
+        EXPECT_FALSE(f.folder.exists(p.target)) << p.target.toStdString();
+
+        f.folder.write(p.target, "an older attachment");
+        seen = f.press(button, {}, fits);
+        EXPECT_TRUE(seen.empty()) << p.target.toStdString();
+        EXPECT_EQ(f.folder.read(p.target), atLimit) << p.target.toStdString();
+
+        // Cancelling changes nothing and says nothing.
+        seen = f.press(button, {}, QString());
+        EXPECT_TRUE(seen.empty());
+        EXPECT_EQ(f.folder.read(p.target).size(), atLimit.size());
+    }
+    // Copies leave no temporary files behind.
+    const QStringList docs = QDir(f.folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(docs.filter(QStringLiteral(".doc")).size(), 3) << docs.join(u' ').toStdString();
+}
+
+TEST(Form17Pickers, ACopyThatFailsIsReportedAndLogged) {
+    Fixture f;
+    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), "work");
+    for (const Picker& p : kPickers) {
+        // A folder where the attachment should go cannot be replaced.
+        ASSERT_TRUE(QDir().mkpath(f.folder.file(p.target)));
+        const auto seen = f.press(f.page->*(p.button), {}, chosen);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
+        EXPECT_TRUE(QString::fromLocal8Bit(f.folder.read(QStringLiteral("error.log")))
+                        .contains(QStringLiteral("\tMain_Form\t") + p.procedure + u'\t'));
+    }
+}
+
+namespace {
+// Every document the submit command looks for, each with its own content.
+void writeDocuments(Fixture& f, const QStringList& names) {
+    for (const QString& name : names)
+        f.folder.write(name, (QStringLiteral("content of ") + name).toUtf8());
+}
+} // namespace
+
+TEST(Form17Submit, RefusesInOrderWhatIsMissing) {
+    const QString report = kBase + QStringLiteral(".doc");
+    const QString photoQuestion =
+        QStringLiteral("您还未上传照片文件，点取消，取消操作，点确定继续提交操作！");
+    const QString photo = QStringLiteral("2.doc");
+    const QString work = QStringLiteral("gzbg.doc");
+    const QString technical = QStringLiteral("jsbg.doc");
+    struct Case {
+        QStringList documents;
+        QStringList answers;
+        QStringList messages;
+        QStringList staged;
+        QByteArray data = kCompleteReport;
+    };
+    const Case cases[] = {
+        {{photo, work, technical},
+         {},
+         {QStringLiteral("您还未生成结项报告，请生成完毕后再提交！")},
+         {}},
+        {{report, work, technical}, {kCancel}, {photoQuestion}, {}},
+        {{report},
+         {kOk},
+         {photoQuestion, QStringLiteral("您还未上传工作报告，请上传完毕后再提交！")},
+         {}},
+        {{report, photo, work},
+         {},
+         {QStringLiteral("您还未上传技术报告，请上传完毕后再提交！")},
+         {}},
+        // The documents are staged before the package step checks the report document.
+        {{report, photo, work, technical},
+         {},
+         {QStringLiteral("报告填写不完整，请检查！")},
+         {QStringLiteral("1.doc"), photo, work, technical},
+         "<Data><Form Name=\"jxbg\"/></Data>"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.folder.write(QStringLiteral("Data.xml"), c.data);
+        f.folder.write(QStringLiteral("attach/stale.doc"), "from an earlier package");
+        writeDocuments(f, c.documents);
+        const auto seen = f.press(f.page->cmdSubmit, c.answers);
+        ASSERT_EQ(texts(seen), c.messages) << c.documents.join(u',').toStdString();
+        for (const SeenMessage& m : seen) {
+            const bool question = m.text == photoQuestion;
+            EXPECT_EQ(m.title, question ? QStringLiteral("提示") : QStringLiteral("错误"));
+            if (!question) {
+                EXPECT_EQ(m.icon, QMessageBox::Information);
+            }
+        }
+        QStringList staged = c.staged;
+        staged.sort();
+        EXPECT_EQ(f.attach(), staged) << c.documents.join(u',').toStdString();
+        EXPECT_EQ(f.page->Fposition->text(), kNotYetWritten);
+    }
+}
+
+TEST(Form17Submit, AReportThatCannotBeReadStopsTheSubmit) {
+    Fixture f;
+    f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+    writeDocuments(
+        f, {QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")});
+    // Stands in for a report the word processor holds open: it exists but cannot be read.
+    ASSERT_TRUE(QDir().mkpath(f.folder.file(kBase + QStringLiteral(".doc"))));
+    const auto seen = f.press(f.page->cmdSubmit);
+    EXPECT_EQ(texts(seen),
+              QStringList{QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。")});
+    EXPECT_TRUE(f.attach().isEmpty());
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("sctg.xml")));
+}
+
+TEST(Form17Submit, TheWholeRoadFromGeneratingToThePackage) {
+    Fixture f;
+    f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+    ASSERT_EQ(texts(f.press(f.page->cmdMakeReport)), (QStringList{kCloseWord, kGenerated}));
+    const QByteArray technical = "technical report, a little longer";
+    const std::pair<QPushButton*, QByteArray> attachments[] = {
+        {f.page->cmb_gzbg, "work report"},
+        {f.page->cmb_jsbg, technical},
+        {f.page->cmb_zpwj, "photos"},
+    };
+    for (const auto& [button, bytes] : attachments)
+        ASSERT_TRUE(
+            f.press(button, {}, f.outsideFile(QStringLiteral("chosen.doc"), bytes)).empty());
+
+    const QString target = f.outside.filePath(QStringLiteral("上报.esp"));
+    const auto seen = f.press(f.page->cmdSubmit, {}, target);
+    ASSERT_EQ(texts(seen), QStringList{kSubmitted});
+    EXPECT_EQ(seen[0].title, QStringLiteral("提交成功"));
+
+    QTemporaryDir out;
+    const auto extracted = submit::extractPackage(target, out.path());
+    ASSERT_TRUE(extracted.ok) << extracted.message.toStdString();
+    EXPECT_EQ(extracted.extracted, (QStringList{QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
+                                                QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"),
+                                                QStringLiteral("jsbg.doc")}));
+    QFile staged(out.filePath(QStringLiteral("1.doc")));
+    ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(staged.readAll(), f.folder.read(kBase + QStringLiteral(".doc")));
+
+    EXPECT_EQ(f.folder.read(QStringLiteral("sctg.xml")),
+              store::manifestBytes(QStringLiteral("4"), QStringLiteral(".doc"),
+                                   QStringLiteral("jsbg.doc"), technical.size()));
+    const QString shown = QDir::toNativeSeparators(target);
+    EXPECT_EQ(f.page->Fposition->text(), QStringLiteral("上报文件所在路径:") + shown);
+    EXPECT_EQ(f.page->lblEsp->text(), shown);
+    EXPECT_EQ(espSetting(), shown);
+}
+
+TEST(Form17Submit, WithoutAPhotoOkGoesOnAndThePackageHasNone) {
+    Fixture f;
+    f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+    writeDocuments(f, {kBase + QStringLiteral(".doc"), QStringLiteral("gzbg.doc"),
+                       QStringLiteral("jsbg.doc")});
+    const QString target = f.outside.filePath(QStringLiteral("a.esp"));
+    const auto seen = f.press(f.page->cmdSubmit, {kOk}, target);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text, kSubmitted);
+    QTemporaryDir out;
+    EXPECT_EQ(submit::extractPackage(target, out.path()).extracted,
+              (QStringList{QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
+                           QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")}));
+}
+
+TEST(Form17Submit, ThePositionNamesOnlyAFileActuallyWritten) {
+    Fixture f;
+    f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+    writeDocuments(f, {kBase + QStringLiteral(".doc"), QStringLiteral("2.doc"),
+                       QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")});
+
+    // Cancelling the save dialog ends silently.
+    EXPECT_TRUE(f.press(f.page->cmdSubmit, {}, QString()).empty());
+    EXPECT_EQ(f.page->Fposition->text(), kNotYetWritten);
+    EXPECT_EQ(espSetting(), QString());
+
+    // The folder typed into the dialog does not exist: the writer's reason, then failure.
+    auto seen = f.press(f.page->cmdSubmit, {}, f.outside.filePath(QStringLiteral("no/a.esp")));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text, QStringLiteral("结项报告书提交失败！"));
+    EXPECT_EQ(seen[1].title, QStringLiteral("错误"));
+    EXPECT_EQ(f.page->Fposition->text(), kNotYetWritten);
+
+    const QString target = f.outside.filePath(QStringLiteral("a.esp"));
+    ASSERT_EQ(texts(f.press(f.page->cmdSubmit, {}, target)), QStringList{kSubmitted});
+    const QString written = QStringLiteral("上报文件所在路径:") + QDir::toNativeSeparators(target);
+    EXPECT_EQ(f.page->Fposition->text(), written);
+    EXPECT_TRUE(f.press(f.page->cmdSubmit, {}, QString()).empty());
+    EXPECT_EQ(f.page->Fposition->text(), written);
+}
+
+TEST(Form17, PreviousShowsTheMembersPageAndSaveWritesAPackage) {
+    Fixture f;
+    f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+    const QString target = f.outside.filePath(QStringLiteral("saved.esp"));
+    EXPECT_EQ(texts(f.press(f.page->cmdSave, {}, target)),
+              QStringList{QStringLiteral("保存成功！")});
+    EXPECT_TRUE(QFileInfo::exists(target));
+    f.page->cmdPrevious->click();
+    EXPECT_EQ(f.window.currentPage(), QStringLiteral("Form16"));
+}
+
+TEST(Form17, CloseAsksTheMainWindowToClose) {
+    const std::pair<QString, bool> cases[] = {{QStringLiteral("是(&Y)"), false},
+                                              {QStringLiteral("否(&N)"), true}};
+    for (const auto& [answer, staysOpen] : cases) {
+        Fixture f;
+        const auto seen = f.press(f.page->Close, {answer});
+        EXPECT_EQ(texts(seen), QStringList{QStringLiteral("确认退出？")});
+        EXPECT_EQ(f.window.isVisible(), staysOpen);
+    }
+}
