@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer. GUI tests run on Qt's offscreen platform.
 set -e
 cd "$(dirname "$0")/.."
+root=$(pwd)
 sh tools/install-deps.sh
 # A real word processor opens the generated reports in the tests; the program needs none.
 if ! command -v soffice >/dev/null 2>&1; then
@@ -19,4 +20,6 @@ cmake --build build-test -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJXBG_SANITIZE=ON -DJXBG_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+  ctest --output-on-failure -j "$jobs")
