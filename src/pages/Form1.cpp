@@ -96,9 +96,10 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
     cmbJhlb_code->setProperty("keepOnClear", true);
     cmbJhlb_code->hide();
 
-    auto* note = new QLabel(QStringLiteral("  说明：计划体系选项中，十五计划体系指2006年及以前的项目，"
-                                           "十一五计划体系指2007年及以后的项目。"),
-                            this);
+    auto* note =
+        new QLabel(QStringLiteral("  说明：计划体系选项中，十五计划体系指2006年及以前的项目，"
+                                  "十一五计划体系指2007年及以后的项目。"),
+                   this);
     note->setObjectName(QStringLiteral("lblNote"));
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
@@ -138,11 +139,7 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    auto* buttons = buttonRow({cmdSave, cmdNext});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
@@ -168,9 +165,9 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
 
 void Form1::Form_Load() {
     // The fixed part of the tab sequence first; the remaining lists and the code box follow.
-    const QList<QWidget*> order = {txtXmmc, cmbJhlb, cmbXMLB, txtHtbh, txtDate1,
-                                   txtDate2, txtDate3, txtDW,   txtFzr,  cmdSave,
-                                   cmdNext,  cmbJTFS, cmbJHTX, cmbLymc, cmbJsly, txtUnitCode};
+    const QList<QWidget*> order = {txtXmmc,  cmbJhlb, cmbXMLB, txtHtbh,    txtDate1, txtDate2,
+                                   txtDate3, txtDW,   txtFzr,  cmdSave,    cmdNext,  cmbJTFS,
+                                   cmbJHTX,  cmbLymc, cmbJsly, txtUnitCode};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -38,12 +38,6 @@ QLineEdit* greyAmountBox(QWidget* parent, const QString& name, bool keyFilter) {
     return box;
 }
 
-QPushButton* button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 QStringList Form12::subjects(Version version) {
@@ -132,16 +126,11 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
     auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
-    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
-    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
-    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
+    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrevious);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(unit);

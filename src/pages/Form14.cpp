@@ -29,12 +29,6 @@ bool priceTooLow(const QLineEdit* price) {
     return !price->text().isEmpty() && Decimal::valueOf(price->text()) < kMinimumPrice;
 }
 
-QPushButton* button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 QString orZero(const QString& text) {
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
@@ -79,9 +73,9 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
     auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
-    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
-    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
-    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
+    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("购置大型仪器总计"), this));
@@ -94,12 +88,7 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     totals->addStretch();
     auto* priceUnit = new QLabel(QStringLiteral("单价单位：万元"), this);
     priceUnit->setAlignment(Qt::AlignRight);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrevious);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addLayout(totals);

@@ -54,12 +54,6 @@ const Breakdown kBreakdowns[] = {
 const char16_t* const kUnitLabels[Form15::kUnits] = {u"主承担单位", u"第二承担单位",
                                                      u"第三承担单位", u"第四承担单位"};
 
-QPushButton* button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 QString orZero(const QString& text) {
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
@@ -146,15 +140,10 @@ Form15::Form15(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     connect(txtZS, &QLineEdit::textChanged, this, [this] { ui::clearIfNotNumeric(txtZS); });
 
     auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
-    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
-    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
-    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrevious);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(unitFrame);

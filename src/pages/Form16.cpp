@@ -50,12 +50,6 @@ RowGrid* memberGrid(QWidget* frame, int rows, int firstIndex) {
     return grid;
 }
 
-QPushButton* button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 Form16::Form16(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form16"), parent) {
@@ -69,15 +63,10 @@ Form16::Form16(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     members_ = memberGrid(membersFrame, kRows - 1, 1);
 
     auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
-    cmdSave = button(this, QStringLiteral("保存(&S)"), "cmdSave");
-    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), "cmdPrevious");
-    cmdNext = button(this, QStringLiteral("下一步(&N)"), "cmdNext");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrevious);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(leaderFrame);

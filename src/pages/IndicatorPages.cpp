@@ -148,12 +148,6 @@ QString text(const char16_t* s) {
     return QString::fromUtf16(s);
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
 
 IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& spec, QWidget* parent)
@@ -181,15 +175,10 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& spec, QWid
     layout->addWidget(
         new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this));
 
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("保存(&S)"));
-    cmdPrevious = button(this, QStringLiteral("cmdPrevious"), QStringLiteral("上一步(&P)"));
-    cmdNext = button(this, QStringLiteral("cmdNext"), QStringLiteral("下一步(&N)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrevious);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     layout->addLayout(buttons);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });

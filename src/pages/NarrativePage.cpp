@@ -4,10 +4,10 @@
 #include "store/TextUtil.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -123,12 +123,6 @@ const std::vector<NarrativePage::Member>& family() {
     return members;
 }
 
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
 
 QStringList NarrativePage::formNames() {
@@ -180,15 +174,10 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
 
     layout->addWidget(
         new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this));
-    cmdSave = button(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
-    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
-    cmdNext = button(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrevious);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     layout->addLayout(buttons);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });

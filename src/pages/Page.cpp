@@ -2,6 +2,9 @@
 
 #include "store/ui/Dialogs.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+
 namespace pages {
 
 Page::Page(PageHost& host, const QString& formName, QWidget* parent)
@@ -16,6 +19,21 @@ void Page::saveAndPackage() {
         return;
     }
     host_.savePackage();
+}
+
+QPushButton* namedButton(QWidget* parent, const QString& caption, const QString& name) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    row->addStretch();
+    return row;
 }
 
 QFont songFont(int pointSize, bool bold) {

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 
 namespace pages {
 
@@ -45,6 +49,11 @@ protected:
 private:
     PageHost& host_;
 };
+
+// A button named for its control ("cmdSave").
+QPushButton* namedButton(QWidget* parent, const QString& caption, const QString& name);
+// The page's buttons, centred in one row.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
 // Fonts of the pages: the Song face where the system has one, another CJK face otherwise.
 QFont songFont(int pointSize, bool bold = false);

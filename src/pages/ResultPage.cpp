@@ -67,12 +67,7 @@ ResultPage::ResultPage(PageHost& host, const QString& formName, const QString& t
         this->host().cmdButton_Click(nextIndex);
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrevious);
-    buttons->addWidget(cmdNext);
-    buttons->addStretch();
+    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
 
     parts_ = new QVBoxLayout;
     auto* layout = new QVBoxLayout(this);

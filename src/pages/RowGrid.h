@@ -21,13 +21,13 @@ enum class CellKind { Text, Date, List, Label };
 
 // One column of a grid of repeated rows.
 struct ColumnSpec {
-    QString heading;                          // shown above the column; may be empty
-    QString name;                             // control array name: cells are name_0, name_1, ...
+    QString heading; // shown above the column; may be empty
+    QString name;    // control array name: cells are name_0, name_1, ...
     CellKind kind = CellKind::Text;
-    int maxLength = 0;                        // text boxes; 0 for no limit
-    std::optional<ui::KeyFilterKind> filter;  // text boxes
+    int maxLength = 0;                                 // text boxes; 0 for no limit
+    std::optional<ui::KeyFilterKind> filter;           // text boxes
     QString dateFormat = QStringLiteral("yyyy-MM-dd"); // date pickers
-    int stretch = 1;                          // share of the width
+    int stretch = 1;                                   // share of the width
 };
 
 // N rows of named controls under column headings, laid out in a grid. Every list page
