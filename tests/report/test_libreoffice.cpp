@@ -1,0 +1,240 @@
+// A generated report read back by LibreOffice Writer, a word processor we did not write: our
+// own engine reading its own output could hide a document that no real program accepts.
+
+#include "ReportFixture.h"
+#include "TestSupport.h"
+#include "report/Package.h"
+#include "report/ReportGenerator.h"
+#include "store/Clock.h"
+#include "store/Codec.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+using report::ReportResult;
+using testing_support::TempProgramFolder;
+namespace fx = report_fixture;
+
+namespace {
+
+const QString kCategory = QStringLiteral("重大科技专项");
+const QString kFixtureName = QStringLiteral("海湾水质在线监测系统");
+// Characters that must be escaped in the document's XML.
+const QString kProjectName = QStringLiteral("海湾水质在线监测系统（A&B<2>）");
+const QString kTemplateOpinion = QStringLiteral("主管部门对项目完成情况的审核意见：");
+const QString kOpinion = QStringLiteral("主管部门审核意见：同意结项，准予验收。");
+
+// Runs one conversion in its own process. The converter exits 0 even when it cannot load
+// the file, so only the output file tells success; returns the output path or "".
+QString convert(const QString& soffice, const QString& profile, const QString& input,
+                const QString& filter, const QString& extension, const QString& outDir,
+                QString* log) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(
+        soffice,
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"),
+         QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir, input});
+    const bool finished = process.waitForStarted(30000) && process.waitForFinished(120000);
+    *log = QString::fromLocal8Bit(process.readAll());
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(10000);
+        *log += QStringLiteral("\n(did not finish: %1)").arg(process.errorString());
+        return {};
+    }
+    const QString output =
+        QDir(outDir).filePath(QFileInfo(input).completeBaseName() + u'.' + extension);
+    return QFileInfo(output).isFile() && QFileInfo(output).size() > 0 ? output : QString();
+}
+
+// The paragraphs and table cells of the text export, one a line, trimmed (Word's empty
+// result is made of en spaces, which trimming removes).
+QStringList linesOf(const QByteArray& utf8) {
+    QString text = QString::fromUtf8(utf8);
+    text.remove(QChar(0xFEFF));
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+int indexOf(const QStringList& lines, const QString& line, int from = 0) {
+    return static_cast<int>(lines.indexOf(line, from));
+}
+
+// Where the lines of run follow one another within [from, to), or -1.
+int findRun(const QStringList& lines, std::initializer_list<QString> run, int from = 0,
+            int to = -1) {
+    const int end = (to < 0 ? static_cast<int>(lines.size()) : to) - static_cast<int>(run.size());
+    for (int i = from; i <= end; ++i) {
+        int k = 0;
+        for (const QString& want : run) {
+            if (lines.at(i + k) != want)
+                break;
+            ++k;
+        }
+        if (k == static_cast<int>(run.size()))
+            return i;
+    }
+    return -1;
+}
+
+std::string excerpt(const QStringList& lines, int from, int to) {
+    return lines.mid(from, to - from).join(u'\n').toStdString();
+}
+
+class LibreOfficeWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty()) {
+            if (qgetenv("JXBG_REQUIRE_LIBREOFFICE") == "1")
+                FAIL() << "LibreOffice (soffice) is not on PATH, but JXBG_REQUIRE_LIBREOFFICE=1 "
+                          "requires this check: install libreoffice-writer-nogui.";
+            GTEST_SKIP() << "soffice not on PATH; set JXBG_REQUIRE_LIBREOFFICE=1 to make "
+                            "this a failure";
+        }
+        store::setTodayForTests(QDate(2011, 7, 5));
+    }
+    void TearDown() override { store::setTodayForTests(QDate()); }
+
+    QString soffice;
+};
+
+} // namespace
+
+TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
+    TempProgramFolder folder;
+    QString xml = fx::fullReportXml(13);
+    ASSERT_TRUE(xml.contains(kFixtureName));
+    xml.replace(kFixtureName, kProjectName.toHtmlEscaped());
+    folder.write(QStringLiteral("Data.xml"), store::codec::toCp936(xml));
+    const QString baseName = fx::kLeader + fx::kContract;
+    const report::LivePageValues live = fx::liveValues(kCategory);
+
+    // A first report whose closing section the competent department filled in, then the
+    // regenerated one that must carry it over.
+    const ReportResult first = report::Report2Word(baseName, live);
+    ASSERT_EQ(first.outcome, ReportResult::Outcome::Generated) << first.message.toStdString();
+    {
+        QString error;
+        auto pkg = report::Package::fromZip(folder.read(baseName + QStringLiteral(".doc")), &error);
+        ASSERT_TRUE(pkg.has_value()) << error.toStdString();
+        QString body = QString::fromUtf8(pkg->find(QStringLiteral("word/document.xml"))->bytes);
+        ASSERT_TRUE(body.contains(kTemplateOpinion));
+        body.replace(kTemplateOpinion, kOpinion);
+        pkg->set(QStringLiteral("word/document.xml"), body.toUtf8());
+        folder.write(baseName + QStringLiteral(".doc"), pkg->toZip(&error));
+    }
+    const ReportResult r = report::Report2Word(baseName, live);
+    ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated) << r.message.toStdString();
+    ASSERT_TRUE(r.closingSectionCarried);
+    ASSERT_TRUE(r.missingFields.isEmpty()) << r.missingFields.join(u' ').toStdString();
+
+    // An ASCII name: how the converter decodes a command-line path depends on the locale,
+    // which is not what this checks. The ".doc" name over WordprocessingML content is.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString input = scratch.filePath(QStringLiteral("report.doc"));
+    ASSERT_TRUE(QFile::copy(r.reportPath, input));
+    const QString profile = scratch.filePath(QStringLiteral("profile"));
+    const QString outDir = scratch.filePath(QStringLiteral("out"));
+
+    // The plain "Text" filter writes the locale's encoding, which loses Chinese under C.
+    QString log;
+    const QString txt = convert(soffice, profile, input, QStringLiteral("txt:Text (encoded):UTF8"),
+                                QStringLiteral("txt"), outDir, &log);
+    ASSERT_FALSE(txt.isEmpty()) << "LibreOffice did not convert the report to text:\n"
+                                << log.toStdString();
+    const QString pdf = convert(soffice, profile, input, QStringLiteral("pdf"),
+                                QStringLiteral("pdf"), outDir, &log);
+    ASSERT_FALSE(pdf.isEmpty()) << "LibreOffice did not convert the report to PDF:\n"
+                                << log.toStdString();
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+
+    QFile txtFile(txt);
+    ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));
+    const QStringList lines = linesOf(txtFile.readAll());
+    const int all = static_cast<int>(lines.size());
+
+    // Cover: everything before the instructions page.
+    const int instructions = indexOf(lines, QStringLiteral("填 写 说 明"));
+    ASSERT_GT(instructions, 0) << excerpt(lines, 0, 60);
+    for (const auto& [label, value] :
+         {std::pair{QStringLiteral("项目名称："), kProjectName},
+          std::pair{QStringLiteral("合同编号："), fx::kContract},
+          std::pair{QStringLiteral("计划类别："), kCategory},
+          std::pair{QStringLiteral("项目负责人："), fx::kLeader},
+          std::pair{QStringLiteral("项目起止时间："), QStringLiteral("2009年03月至2011年06月")},
+          std::pair{QStringLiteral("填报日期："), QStringLiteral("2011-7-5")}})
+        EXPECT_GE(findRun(lines, {label, value}, 0, instructions), 0)
+            << label.toStdString() << " " << value.toStdString() << " not on the cover:\n"
+            << excerpt(lines, 0, instructions);
+
+    // Patents: the rows as the list holds them, the fifth beyond the table.
+    const int patents = indexOf(lines, QStringLiteral("（一）专利"));
+    const int works = indexOf(lines, QStringLiteral("（二）论著"));
+    ASSERT_LT(patents, works);
+    ASSERT_GT(patents, instructions);
+    for (const char* n : {"1", "4"}) {
+        const QString i = QString::fromLatin1(n);
+        EXPECT_GE(findRun(lines,
+                          {i, QStringLiteral("ZLMC") + i, QStringLiteral("SHQSHQH") + i,
+                           QStringLiteral("SHQSHQSJ") + i, QStringLiteral("GB") + i},
+                          patents, works),
+                  0)
+            << "patent row " << n << ":\n"
+            << excerpt(lines, patents, works);
+    }
+    EXPECT_LT(indexOf(lines, QStringLiteral("ZLMC5")), 0);
+
+    // The long summary, cut into four fields, reads as one text again.
+    const int summary = indexOf(lines, QStringLiteral("（六）取得的成果与成效综述"));
+    const int accounts = indexOf(lines, QStringLiteral("六、经费决算"), summary);
+    ASSERT_GT(summary, works);
+    EXPECT_GE(findRun(lines, {fx::narrative(900)}, summary, accounts), 0)
+        << excerpt(lines, summary, accounts);
+
+    // Totals from the live pages; a zero amount prints as an empty cell, a zero balance not.
+    const int equipment = indexOf(lines, QStringLiteral("七、购置大型仪器设备清单"), accounts);
+    ASSERT_GT(accounts, summary);
+    EXPECT_GE(findRun(lines,
+                      {QStringLiteral("来源合计"), QStringLiteral("100.00"), QString(),
+                       QStringLiteral("95.50")},
+                      accounts, equipment),
+              0)
+        << excerpt(lines, accounts, equipment);
+    EXPECT_GE(findRun(lines,
+                      {QStringLiteral("经费结余总额"), QStringLiteral("15.50"),
+                       QStringLiteral("市财政拨款结余"), QStringLiteral("0")},
+                      accounts, equipment),
+              0)
+        << excerpt(lines, accounts, equipment);
+
+    // Closing section: last, after the unit's opinion, with the carried-over text.
+    const int unitOpinion = indexOf(lines, QStringLiteral("十、承担单位意见"));
+    const int closing = indexOf(lines, QStringLiteral("十一、主管部门意见"));
+    ASSERT_GT(unitOpinion, equipment);
+    ASSERT_GT(closing, unitOpinion) << excerpt(lines, unitOpinion, all);
+    const int opinion = indexOf(lines, kOpinion, closing);
+    ASSERT_GT(opinion, closing) << excerpt(lines, closing, all);
+    EXPECT_GT(indexOf(lines, QStringLiteral("年　　月　　日"), opinion), opinion)
+        << excerpt(lines, closing, all);
+    EXPECT_LT(indexOf(lines, kTemplateOpinion), 0);
+}
