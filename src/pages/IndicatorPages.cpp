@@ -53,7 +53,7 @@ struct IndicatorPageSpec {
 namespace {
 
 const IndicatorPageSpec& form4Spec() {
-    static const IndicatorPageSpec spec{
+    static const IndicatorPageSpec config{
         u"Form4",
         u"效益指标",
         2,
@@ -77,12 +77,12 @@ const IndicatorPageSpec& form4Spec() {
           {u"txtWC", u"实际完成", u"xyzb_WC", nullptr}}},
         810,
     };
-    return spec;
+    return config;
 }
 
 const IndicatorPageSpec& form4_1Spec() {
     // The messages keep their wording as the users know it, "实际完发表论文数" included.
-    static const IndicatorPageSpec spec{
+    static const IndicatorPageSpec config{
         u"Form4_1",
         u"工作指标",
         3,
@@ -108,11 +108,11 @@ const IndicatorPageSpec& form4_1Spec() {
           {u"txtWC", u"实际完成", u"gzzb_WC", nullptr}}},
         810,
     };
-    return spec;
+    return config;
 }
 
 const IndicatorPageSpec& form4_2Spec() {
-    static const IndicatorPageSpec spec{
+    static const IndicatorPageSpec config{
         u"Form4_2",
         u"成果指标",
         21,
@@ -129,7 +129,7 @@ const IndicatorPageSpec& form4_2Spec() {
           {u"TxtWC", u"实际完成", u"cgzb_WC", u"成果指标实际完成文字说明不能为空，请填写数据！"}}},
         200,
     };
-    return spec;
+    return config;
 }
 
 // The actual work figures that are also the totals of the result pages.
@@ -150,10 +150,10 @@ QString text(const char16_t* s) {
 
 } // namespace
 
-IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& spec, QWidget* parent)
-    : Page(host, text(spec.formName), parent), spec_(spec) {
+IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QWidget* parent)
+    : Page(host, text(config.formName), parent), spec_(config) {
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(text(spec.title), this);
+    auto* title = new QLabel(text(config.title), this);
     title->setFont(songFont(12));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
@@ -161,9 +161,9 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& spec, QWid
     buildFigures(layout);
 
     for (size_t i = 0; i < texts_.size(); ++i) {
-        const IndicatorText& t = spec.texts[i];
+        const IndicatorText& t = config.texts[i];
         auto* frame = new QGroupBox(text(t.caption), this);
-        auto* box = new LimitedTextEdit(spec.textLength, frame);
+        auto* box = new LimitedTextEdit(config.textLength, frame);
         box->setObjectName(text(t.name));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         (new QVBoxLayout(frame))->addWidget(box);

@@ -36,7 +36,7 @@ public:
     QPushButton* cmdNext;
 
 protected:
-    IndicatorPage(PageHost& host, const IndicatorPageSpec& spec, QWidget* parent);
+    IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QWidget* parent);
 
     QLineEdit* figure(const char16_t* name) const;
     // What was actually achieved ("txtWC", on Form4_2 "TxtWC").

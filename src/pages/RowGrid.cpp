@@ -23,31 +23,31 @@ RowGrid::RowGrid(std::vector<ColumnSpec> columns, int rows, QWidget* parent)
         headings |= !c.heading.isEmpty();
     const int firstRow = headings ? 1 : 0;
     for (int c = 0; c < columnCount(); ++c) {
-        const ColumnSpec& spec = columns_[static_cast<size_t>(c)];
+        const ColumnSpec& config = columns_[static_cast<size_t>(c)];
         if (headings) {
-            auto* heading = new QLabel(spec.heading, this);
+            auto* heading = new QLabel(config.heading, this);
             heading->setAlignment(Qt::AlignCenter);
             grid_->addWidget(heading, 0, c);
         }
-        grid_->setColumnStretch(c, spec.stretch);
+        grid_->setColumnStretch(c, config.stretch);
     }
     cells_.assign(static_cast<size_t>(rows), {});
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columnCount(); ++c) {
-            const ColumnSpec& spec = columns_[static_cast<size_t>(c)];
+            const ColumnSpec& config = columns_[static_cast<size_t>(c)];
             QWidget* w = nullptr;
-            switch (spec.kind) {
+            switch (config.kind) {
             case CellKind::Text: {
                 auto* box = new QLineEdit(this);
-                if (spec.maxLength > 0)
-                    box->setMaxLength(spec.maxLength);
-                if (spec.filter)
-                    ui::KeyFilter::attach(box, *spec.filter);
+                if (config.maxLength > 0)
+                    box->setMaxLength(config.maxLength);
+                if (config.filter)
+                    ui::KeyFilter::attach(box, *config.filter);
                 w = box;
                 break;
             }
             case CellKind::Date:
-                w = new ui::DatePicker(spec.dateFormat, this);
+                w = new ui::DatePicker(config.dateFormat, this);
                 break;
             case CellKind::List: {
                 auto* combo = new QComboBox(this);
@@ -62,7 +62,7 @@ RowGrid::RowGrid(std::vector<ColumnSpec> columns, int rows, QWidget* parent)
                 w = new QLabel(this);
                 break;
             }
-            w->setObjectName(QStringLiteral("%1_%2").arg(spec.name).arg(r));
+            w->setObjectName(QStringLiteral("%1_%2").arg(config.name).arg(r));
             grid_->addWidget(w, firstRow + r, c);
             cells_[static_cast<size_t>(r)].push_back(w);
         }

@@ -287,10 +287,10 @@ private:
         return out;
     }
 
-    void startTable(const Line& line, const QString& spec) {
+    void startTable(const Line& line, const QString& config) {
         Table t;
         t.start = line;
-        for (const QString& word : spec.split(u' ', Qt::SkipEmptyParts)) {
+        for (const QString& word : config.split(u' ', Qt::SkipEmptyParts)) {
             bool number = false;
             const int width = word.toInt(&number);
             if (number)
