@@ -8,16 +8,11 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace submit {
 namespace {
@@ -100,31 +95,10 @@ bool occupied(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-// Moves a finished file to its name only if that name is free, without a window in which
-// another file could be replaced.
+// Moves a finished file to its name only if that name is free. QFile::rename never replaces
+// an existing file (on Linux it asks the kernel not to, with no window in between).
 bool renameNoReplace(const QString& from, const QString& to) {
-#ifdef Q_OS_UNIX
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-#ifdef Q_OS_LINUX
-    const int moved =
-        ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    if (moved == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return true;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP)
-        return false;
-    // File systems without hard links (FAT) leave only check-then-rename.
-    return !occupied(to) && ::rename(source.constData(), target.constData()) == 0;
-#else
-    return QFile::rename(from, to); // refuses an existing target on this platform
-#endif
+    return !occupied(to) && QFile::rename(from, to);
 }
 
 qint64 declaredTotal(zip_t* za, zip_int64_t count) {
@@ -299,10 +273,9 @@ ExtractResult extractPackage(const QString& archivePath, const QString& destFold
                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup |
                            QFileDevice::ReadOther);
         if (!renameNoReplace(out.fileName(), dest.filePath(name))) {
-            const int error = errno;
             // Someone took the name meanwhile: that file is left alone like any other.
             if (!occupied(dest.filePath(name)))
-                entryFailed(entry, qt_error_string(error));
+                entryFailed(entry, QStringLiteral("无法写入 %1").arg(name));
             continue;
         }
         out.setAutoRemove(false);
