@@ -103,12 +103,10 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
     note->setObjectName(QStringLiteral("lblNote"));
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
-    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+    auto* hint = saveHint(this);
 
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdNext = new QPushButton(QStringLiteral("下一步(&N)"), this);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
+    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
 
     auto* grid = new QGridLayout;
     int row = 0;

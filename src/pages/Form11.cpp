@@ -80,10 +80,8 @@ Form11::Form11(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     auto* note = new QLabel(accountsNote(), this);
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
-    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
-    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
-    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
-    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* hint = saveHint(this);
+    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
 
     auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     auto* layout = new QVBoxLayout(this);

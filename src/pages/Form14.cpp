@@ -72,10 +72,8 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         this);
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
-    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
-    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
-    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
-    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* hint = saveHint(this);
+    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("购置大型仪器总计"), this));

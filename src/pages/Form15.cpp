@@ -139,10 +139,8 @@ Form15::Form15(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     }
     connect(txtZS, &QLineEdit::textChanged, this, [this] { ui::clearIfNotNumeric(txtZS); });
 
-    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
-    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
-    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
-    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    auto* hint = saveHint(this);
+    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
     auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);

@@ -172,12 +172,9 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QW
     }
     txtGD = texts_[0];
 
-    layout->addWidget(
-        new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this));
+    layout->addWidget(saveHint(this));
 
-    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
-    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
-    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
     auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     layout->addLayout(buttons);
 

@@ -172,11 +172,8 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
         }
     }
 
-    layout->addWidget(
-        new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this));
-    cmdSave = namedButton(this, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave"));
-    cmdPrevious = namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
-    cmdNext = namedButton(this, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"));
+    layout->addWidget(saveHint(this));
+    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
     auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
     layout->addLayout(buttons);
 

@@ -3,6 +3,7 @@
 #include "store/ui/Dialogs.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace pages {
@@ -19,6 +20,16 @@ void Page::saveAndPackage() {
         return;
     }
     host_.savePackage();
+}
+
+QLabel* saveHint(QWidget* parent) {
+    return new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), parent);
+}
+
+std::tuple<QPushButton*, QPushButton*, QPushButton*> pageButtons(QWidget* parent) {
+    return {namedButton(parent, QStringLiteral("保存(&S)"), QStringLiteral("cmdSave")),
+            namedButton(parent, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious")),
+            namedButton(parent, QStringLiteral("下一步(&N)"), QStringLiteral("cmdNext"))};
 }
 
 QPushButton* namedButton(QWidget* parent, const QString& caption, const QString& name) {

@@ -4,8 +4,10 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <tuple>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -50,6 +52,11 @@ private:
     PageHost& host_;
 };
 
+// The hint every page shows above its buttons.
+QLabel* saveHint(QWidget* parent);
+// The buttons most pages end with: "保存(&S)", "上一步(&P)" and "下一步(&N)", named cmdSave,
+// cmdPrevious and cmdNext.
+std::tuple<QPushButton*, QPushButton*, QPushButton*> pageButtons(QWidget* parent);
 // A button named for its control ("cmdSave").
 QPushButton* namedButton(QWidget* parent, const QString& caption, const QString& name);
 // The page's buttons, centred in one row.

@@ -51,14 +51,9 @@ ResultPage::ResultPage(PageHost& host, const QString& formName, const QString& t
     auto* caption = new QLabel(title, this);
     caption->setFont(songFont(12));
     caption->setAlignment(Qt::AlignCenter);
-    auto* hint = new QLabel(QStringLiteral("请您点击“保存”或“下一步”，保存您填写的信息。"), this);
+    auto* hint = saveHint(this);
 
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdPrevious = new QPushButton(QStringLiteral("上一步(&P)"), this);
-    cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
-    cmdNext = new QPushButton(QStringLiteral("下一步(&N)"), this);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
     connect(cmdPrevious, &QPushButton::clicked, this,
             [this, previousIndex] { this->host().cmdButton_Click(previousIndex); });

@@ -5,12 +5,12 @@
 #include "pages/Form11.h"
 #include "pages/Form12.h"
 #include "report/ReportGenerator.h"
-#include "store/Settings.h"
 #include "store/ErrorLog.h"
 #include "store/Manifest.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
 #include "store/SafeFile.h"
+#include "store/Settings.h"
 #include "store/ui/Dialogs.h"
 #include "store/ui/Widgets.h"
 
@@ -42,12 +42,6 @@ QString instructionHtml() {
         "粘贴有照片（大于 1M）及照片说明的word文档。上传结束后点击“生成上报文件”，系统将自动生成"
         "“项目负责人＋合同编号.esp”文件，该文件包含项目信息数据文件、结项报告、工作报告、技术报告"
         "和照片文件，如需打印结项报告书，可点击“打开结项报告”在Word方式下进行打印。");
-}
-
-QPushButton* button(QWidget* parent, const QString& text, const QString& name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 void refuse(QWidget* parent, const QString& text) {
@@ -102,15 +96,21 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
     Fposition->setAlignment(Qt::AlignCenter);
     Fposition->setReadOnly(true);
 
-    cmdMakeReport = button(this, kMakeReportCaption, QStringLiteral("cmdMakeReport"));
-    cmdOpenSQS = button(this, QStringLiteral("打开结项报告(&E)"), QStringLiteral("cmdOpenSQS"));
-    cmb_gzbg = button(this, QStringLiteral("上传工作报告(&G)"), QStringLiteral("cmb_gzbg"));
-    cmb_jsbg = button(this, QStringLiteral("上传技术报告(&J)"), QStringLiteral("cmb_jsbg"));
-    cmb_zpwj = button(this, QStringLiteral("上传照片文件(&Z)"), QStringLiteral("cmb_zpwj"));
-    cmdSave = button(this, QStringLiteral(" 保存(&S)"), QStringLiteral("cmdSave"));
-    cmdPrevious = button(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
-    cmdSubmit = button(this, QStringLiteral(" 生成上报文件(&C)"), QStringLiteral("cmdSubmit"));
-    Close = button(this, QStringLiteral("关闭(&X)"), QStringLiteral("Close"));
+    cmdMakeReport = pages::namedButton(this, kMakeReportCaption, QStringLiteral("cmdMakeReport"));
+    cmdOpenSQS =
+        pages::namedButton(this, QStringLiteral("打开结项报告(&E)"), QStringLiteral("cmdOpenSQS"));
+    cmb_gzbg =
+        pages::namedButton(this, QStringLiteral("上传工作报告(&G)"), QStringLiteral("cmb_gzbg"));
+    cmb_jsbg =
+        pages::namedButton(this, QStringLiteral("上传技术报告(&J)"), QStringLiteral("cmb_jsbg"));
+    cmb_zpwj =
+        pages::namedButton(this, QStringLiteral("上传照片文件(&Z)"), QStringLiteral("cmb_zpwj"));
+    cmdSave = pages::namedButton(this, QStringLiteral(" 保存(&S)"), QStringLiteral("cmdSave"));
+    cmdPrevious =
+        pages::namedButton(this, QStringLiteral("上一步(&P)"), QStringLiteral("cmdPrevious"));
+    cmdSubmit =
+        pages::namedButton(this, QStringLiteral(" 生成上报文件(&C)"), QStringLiteral("cmdSubmit"));
+    Close = pages::namedButton(this, QStringLiteral("关闭(&X)"), QStringLiteral("Close"));
 
     const auto row = [](std::initializer_list<QPushButton*> buttons) {
         auto* layout = new QHBoxLayout;
