@@ -1,0 +1,58 @@
+#include "FileError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace store {
+namespace {
+
+struct Cause {
+    int number;
+    const char16_t* text;
+};
+
+// EDQUOT and ETXTBSY are not in every C library.
+const Cause kCauses[] = {
+    {ENOSPC, u"磁盘空间不足"},
+#ifdef EDQUOT
+    {EDQUOT, u"磁盘空间不足（超出配额）"},
+#endif
+    {EFBIG, u"文件超过了系统允许的大小"},
+    {EACCES, u"没有写入权限"},
+    {EPERM, u"没有写入权限"},
+    {EROFS, u"磁盘是只读的，不能写入"},
+    {ENOENT, u"文件不存在"},
+    {ENOTDIR, u"文件夹不存在"},
+    {EISDIR, u"这是一个文件夹，不是文件"},
+    {EBUSY, u"文件被其他程序占用"},
+#ifdef ETXTBSY
+    {ETXTBSY, u"文件被其他程序占用"},
+#endif
+    {EMFILE, u"同时打开的文件过多"},
+    {ENAMETOOLONG, u"文件名过长"},
+    {EIO, u"磁盘读写出错"},
+};
+
+const char16_t* const kUnknown = u"读写文件时出错";
+
+} // namespace
+
+QString fileFailureCause(int errorNumber) {
+    for (const Cause& c : kCauses)
+        if (c.number == errorNumber)
+            return QString::fromUtf16(c.text);
+    return QString::fromUtf16(kUnknown);
+}
+
+QString fileFailureCause(const QString& technicalText) {
+    // Qt and libzip word their failures with the C library's own text for the error
+    // number, in this process's locale, so the same text is looked for here.
+    for (const Cause& c : kCauses) {
+        const QString system = QString::fromLocal8Bit(std::strerror(c.number));
+        if (!system.isEmpty() && technicalText.contains(system, Qt::CaseInsensitive))
+            return QString::fromUtf16(c.text);
+    }
+    return QString::fromUtf16(kUnknown);
+}
+
+} // namespace store

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// The cause of a failed file operation in words a user understands, from the technical
+// text the system or a library gave ("No space left on device" becomes "磁盘空间不足").
+// A text with no known cause gives a general one; the technical text belongs in error.log.
+QString fileFailureCause(const QString& technicalText);
+
+// The cause for a C library error number (errno).
+QString fileFailureCause(int errorNumber);
+
+} // namespace store
