@@ -19,6 +19,7 @@ void Page::saveAndPackage() {
         ui::inform(this, QStringLiteral("保存出错,") + message);
         return;
     }
+    emit saved();
     host_.savePackage();
 }
 

@@ -43,6 +43,10 @@ public:
     // message to show; "用户取消" when the user declined a question of the page.
     virtual QString saveFun() = 0;
 
+signals:
+    // The page's "保存" wrote it into the report document.
+    void saved();
+
 protected:
     PageHost& host() const { return host_; }
     // The "保存" button: the page's save, then the save command.

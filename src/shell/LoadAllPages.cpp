@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <cstring>
+#include <map>
 #include <vector>
 
 namespace shell {
@@ -335,7 +337,45 @@ void fillRow(QWidget* page, const XmlNode& row, int index, const Step& step, boo
     }
 }
 
-void runStep(frmMain& window, const XmlDocument& doc, const Step& step,
+// How many rows the page has for a step: rows are numbered from 0 without gaps. A list
+// may hold far more rows than that; those are never looked at.
+int pageRows(QWidget* page, const Step& step) {
+    const QString first = s(step.bindings.front().control);
+    int rows = 0;
+    while (rows < step.maxRows &&
+           page->findChild<QWidget*>(QStringLiteral("%1_%2").arg(first).arg(rows)))
+        ++rows;
+    return rows;
+}
+
+// The forms of a document by name, the first of each name in document order, found in one
+// pass, so that loading stays linear in the size of the document.
+class FormIndex {
+public:
+    explicit FormIndex(const XmlDocument& doc) {
+        const XmlNode root = doc.root();
+        for (XmlNode n = root.first_child(); n;) {
+            if (n.type() == pugi::node_element && std::strcmp(n.name(), "Form") == 0)
+                forms_.emplace(QString::fromUtf8(n.attribute("Name").value()), n);
+            if (n.first_child()) {
+                n = n.first_child();
+                continue;
+            }
+            while (n && n != root && !n.next_sibling())
+                n = n.parent();
+            n = (n && n != root) ? n.next_sibling() : XmlNode();
+        }
+    }
+    XmlNode form(const QString& name) const {
+        const auto it = forms_.find(name);
+        return it == forms_.end() ? XmlNode() : it->second;
+    }
+
+private:
+    std::map<QString, XmlNode> forms_; // emplace keeps the first of a name
+};
+
+void runStep(frmMain& window, const FormIndex& forms, const Step& step,
              const QString& expenditurePage) {
     QWidget* page = window.page(step.page ? s(step.page) : expenditurePage);
     if (!page)
@@ -344,15 +384,14 @@ void runStep(frmMain& window, const XmlDocument& doc, const Step& step,
     case Source::Fields:
         for (const Binding& b : step.bindings) {
             const QStringList parts = s(b.field).split(u'/');
-            const XmlNode form =
-                doc.selectSingleNode(QStringLiteral("//Form[@Name='%1']").arg(parts[0]));
-            const QString value = fieldText(form, parts[1]);
+            const QString value = fieldText(forms.form(parts[0]), parts[1]);
             if (!value.isNull())
                 assign(page, s(b.control), b.conv, value);
         }
         break;
     case Source::Summary: {
-        const XmlNode summary = doc.selectSingleNode(QStringLiteral("//Form[@Name='cgcx']/cgqk"));
+        const XmlNode cgcx = forms.form(QStringLiteral("cgcx"));
+        const XmlNode summary = cgcx ? cgcx.child("cgqk") : XmlNode();
         for (const Binding& b : step.bindings) {
             const QString value = fieldText(summary, s(b.field));
             if (!value.isNull())
@@ -361,35 +400,51 @@ void runStep(frmMain& window, const XmlDocument& doc, const Step& step,
         break;
     }
     case Source::Rows: {
-        const XmlNode list = doc.selectSingleNode(QStringLiteral("//Form[@Name='%1']").arg(s(step.form)));
+        const XmlNode list = forms.form(s(step.form));
+        const int rows = pageRows(page, step);
         int k = 0;
-        for (XmlNode row = list.first_child(); row && k < step.maxRows; row = row.next_sibling())
+        for (XmlNode row = list.first_child(); row && k < rows; row = row.next_sibling())
             if (row.type() == pugi::node_element)
                 fillRow(page, row, k++, step, false);
         break;
     }
     case Source::MoneyRows: {
-        const XmlNode table = doc.selectSingleNode(QStringLiteral("//Form[@Name='%1']").arg(s(step.form)));
-        int rows = 0;
-        for (XmlNode row = table.first_child(); row; row = row.next_sibling())
-            rows += row.type() == pugi::node_element;
-        for (int k = 0; k < rows; ++k) {
-            const XmlNode row = XmlDocument::selectSingleNode(
-                table, QStringLiteral("*[@Source='%1']").arg(k + 1));
-            if (row)
-                fillRow(page, row, k, step, true);
+        // Row k shows the row whose Source is k + 1, whatever the order in the table.
+        const XmlNode table = forms.form(s(step.form));
+        const int rows = pageRows(page, step);
+        std::vector<XmlNode> bySource(static_cast<size_t>(rows));
+        int elements = 0;
+        for (XmlNode row = table.first_child(); row; row = row.next_sibling()) {
+            if (row.type() != pugi::node_element)
+                continue;
+            ++elements;
+            bool ok = false;
+            const int source = QString::fromUtf8(row.attribute("Source").value()).toInt(&ok);
+            if (ok && source >= 1 && source <= rows && !bySource[size_t(source - 1)])
+                bySource[size_t(source - 1)] = row;
         }
+        for (int k = 0; k < qMin(rows, elements); ++k)
+            if (const XmlNode row = bySource[size_t(k)])
+                fillRow(page, row, k, step, true);
         break;
     }
     case Source::Members: {
         // The leader's row goes first whatever its place in the list.
-        const XmlNode list = doc.selectSingleNode(QStringLiteral("//Form[@Name='%1']").arg(s(step.form)));
+        const XmlNode list = forms.form(s(step.form));
+        const int rows = pageRows(page, step);
         int next = 1;
+        bool leaderSeen = false;
         for (XmlNode row = list.first_child(); row; row = row.next_sibling()) {
             if (row.type() != pugi::node_element)
                 continue;
+            if (next >= rows && leaderSeen)
+                break;
             const bool leader = fieldText(row, QStringLiteral("SFFZR")) == u"1";
-            fillRow(page, row, leader ? 0 : next++, step, false);
+            leaderSeen = leaderSeen || leader;
+            if (leader)
+                fillRow(page, row, 0, step, false);
+            else if (next < rows)
+                fillRow(page, row, next++, step, false);
         }
         break;
     }
@@ -399,13 +454,14 @@ void runStep(frmMain& window, const XmlDocument& doc, const Step& step,
 } // namespace
 
 void fillPages(frmMain& window, const XmlDocument& doc) {
+    const FormIndex forms(doc);
     QString expenditurePage;
     for (const Step& step : loadTable()) {
         // The plan category loaded with the first page picks the expenditure version.
         if (!step.page && expenditurePage.isEmpty())
             expenditurePage = window.expenditurePageName();
         try {
-            runStep(window, doc, step, expenditurePage);
+            runStep(window, forms, step, expenditurePage);
         } catch (const store::XmlError&) {
             // A value that cannot be read is skipped; the load goes on.
         }

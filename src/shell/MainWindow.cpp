@@ -20,7 +20,13 @@
 #include "submit/Form17.h"
 #include "submit/SaveCommand.h"
 
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,7 +209,34 @@ pages::Page* frmMain::page(const QString& formName) {
     DockingPane1->addWidget(pane);
     pages_[formName] = created;
     panes_[formName] = pane;
+    watchEdits(created);
     return created;
+}
+
+void frmMain::watchEdits(pages::Page* p) {
+    const QString name = p->formName();
+    const auto edited = [this, name] { edited_.insert(name); };
+    connect(p, &pages::Page::saved, this, [this, name] { edited_.erase(name); });
+    for (QLineEdit* box : p->findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::textEdited, this, edited);
+    for (QComboBox* list : p->findChildren<QComboBox*>())
+        connect(list, &QComboBox::activated, this, edited);
+    for (QAbstractButton* box : p->findChildren<QCheckBox*>())
+        connect(box, &QAbstractButton::clicked, this, edited);
+    // Loading and clearing set texts with the document's modified flag cleared again.
+    for (QPlainTextEdit* box : p->findChildren<QPlainTextEdit*>())
+        connect(box->document(), &QTextDocument::modificationChanged, this,
+                [edited](bool modified) { if (modified) edited(); });
+    for (QTextEdit* box : p->findChildren<QTextEdit*>())
+        connect(box->document(), &QTextDocument::modificationChanged, this,
+                [edited](bool modified) { if (modified) edited(); });
+    // A picker has no signal of its own for the user's changes; code sets dates while the
+    // focus is on a button.
+    for (QDateEdit* picker : p->findChildren<QDateEdit*>())
+        connect(picker, &QDateEdit::dateChanged, this, [picker, edited] {
+            if (picker->hasFocus() || (picker->calendarWidget() && picker->calendarWidget()->isVisible()))
+                edited();
+        });
 }
 
 QString frmMain::reportBaseName() const { return lbl_File->text(); }
@@ -213,7 +246,12 @@ QString frmMain::savePage(const QString& formName) {
     if (formName.isEmpty() || formName == u"Form17")
         return {};
     pages::Page* p = existingPage(formName);
-    return p ? p->saveFun() : QString();
+    if (!p)
+        return {};
+    const QString message = p->saveFun();
+    if (message.isEmpty())
+        edited_.erase(formName);
+    return message;
 }
 
 void frmMain::unloadFrm(const QString&) { DockingPane1->setCurrentWidget(lblEsp); }

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,8 @@ public:
     pages::Page* existingPage(const QString& formName) const;
     QString savePage(const QString& formName);
     void unloadFrm(const QString& formName);
+    // Whether the user changed a page since it was last saved, loaded or cleared.
+    bool hasUnsavedEdits() const { return !edited_.empty(); }
     // The expenditure page the plan category on the first page asks for.
     QString expenditurePageName();
 
@@ -73,6 +76,9 @@ protected:
 
 private:
     void showPage(const QString& formName);
+    // Notes the user's own edits of a page's controls; changes made by code do not count.
+    void watchEdits(pages::Page* page);
+    void forgetEdits() { edited_.clear(); }
     void refreshBalances();
     void setPageText(const QString& formName, const QString& control, const QString& text);
 
@@ -86,6 +92,7 @@ private:
     QString currentPage_;
     std::map<QString, pages::Page*> pages_;
     std::map<QString, QScrollArea*> panes_;
+    std::set<QString> edited_;
 };
 
 } // namespace shell

@@ -2,9 +2,11 @@
 #include "MainWindow.h"
 
 #include "LoadAllPages.h"
+#include "OpenPackage.h"
 #include "store/TextUtil.h"
 #include "store/XmlDocument.h"
 #include "store/ui/Dialogs.h"
+#include "store/ui/Widgets.h"
 #include "submit/Zip.h"
 
 #include "pages/Form1.h"
@@ -24,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace shell {
 namespace {
@@ -92,18 +96,8 @@ void frmMain::mnuFileNew_Click() {
     ClearData();
     QFile::copy(store::templatePath(), store::dataFilePath());
     store::discardReportDoc();
+    forgetEdits();
 }
-
-namespace {
-
-// Whether an unpacked package holds a report document this program can continue.
-bool holdsReport(const QString& folder) {
-    store::XmlDocument doc;
-    doc.load(folder + QStringLiteral("/Data.xml"));
-    return !doc.isEmpty() && doc.selectSingleNode(QStringLiteral("Data/Form[@Name='jxbg']"));
-}
-
-} // namespace
 
 void frmMain::mnuFileOpen_Click() {
     ui::FileDialogOptions options;
@@ -115,33 +109,41 @@ void frmMain::mnuFileOpen_Click() {
     if (chosen.isEmpty())
         return;
 
-    // Unpacked beside the working files first: a damaged or foreign file must not cost the
-    // current report anything.
-    QTemporaryDir staging(store::programPath(QStringLiteral(".open-XXXXXX")));
-    if (staging.isValid())
-        submit::extractPackage(chosen, staging.path());
-    if (!staging.isValid() || !holdsReport(staging.path())) {
-        ui::message(this, QStringLiteral("打开文件错误：所选文件不是有效的上报文件，当前报告保持不变。"));
-        return;
+    const auto refuse = [this](const OpenFailure& failure) {
+        if (!failure.detail.isEmpty())
+            store::appendErrorLog(failure.detail, store::kErrFileAccess, QStringLiteral("Main_Form"),
+                                  QStringLiteral("mnuFOpen_Click"));
+        ui::message(this,
+                    QStringLiteral("打开文件错误：%1，当前报告保持不变。").arg(failure.message),
+                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("错误"));
+    };
+    // The whole package is judged before anything of the current report is replaced.
+    std::optional<StagedPackage> staged;
+    {
+        const ui::WaitCursor wait;
+        staged.emplace(chosen);
     }
+    if (!staged->ok())
+        return refuse(staged->failure());
+    if (hasUnsavedEdits() &&
+        !ui::askYesNo(this,
+                      QStringLiteral("当前报告有尚未保存的修改，打开其他上报文件后这些修改将丢失。是否继续？"),
+                      QStringLiteral("提示")))
+        return;
 
-    const QString folder = store::programFolder();
-    const QString attach = store::attachFolder();
-    QDir().mkpath(attach);
-    removeFiles(folder, {QStringLiteral("*.xml"), QStringLiteral("*.doc")});
-    removeFiles(attach, {QStringLiteral("*")});
-    QDir unpacked(staging.path());
-    for (const QString& name : unpacked.entryList(QDir::Files | QDir::Hidden))
-        QFile::rename(unpacked.filePath(name), attach + u'/' + name);
-
+    const ui::WaitCursor wait;
     const QString reportName =
         store::replaceText(QFileInfo(chosen).fileName(), QStringLiteral(".esp"), QString()) +
         QStringLiteral(".doc");
-    QFile::copy(attach + QStringLiteral("/1.doc"), store::programPath(reportName));
-    QFile::copy(attach + QStringLiteral("/Data.xml"), store::dataFilePath());
+    const OpenFailure failure = staged->replaceWorkingFiles(reportName);
+    if (!failure.message.isEmpty())
+        return refuse(failure);
+
     ClearData();
     store::discardReportDoc();
-    loadAllPages(*this);
+    fillPages(*this, staged->document());
+    staged.reset();
+    forgetEdits();
     if (auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1"))))
         setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
 }

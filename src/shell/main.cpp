@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "OpenPackage.h"
 #include "Startup.h"
 
 #include <QApplication>
@@ -7,7 +8,15 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
-    shell::initProgram(QCoreApplication::applicationDirPath());
+    const QString folder = QCoreApplication::applicationDirPath();
+    shell::initProgram(folder);
+    const shell::ProgramLock lock(folder);
+    if (lock.heldElsewhere()) {
+        shell::ProgramLock::explainRefusal(nullptr);
+        return 1;
+    }
+    // Only now, with the folder ours, can nothing in use be mistaken for a leftover.
+    shell::removeLeftovers(folder);
     shell::frmMain window;
     QObject::connect(&window, &shell::frmMain::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

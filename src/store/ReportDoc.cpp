@@ -12,6 +12,10 @@ std::unique_ptr<XmlDocument>& shared() {
     return doc;
 }
 
+bool isGb2312Label(const QString& label) {
+    return label.compare(u"GB2312", Qt::CaseInsensitive) == 0;
+}
+
 QString fieldPath(const QString& name) {
     return QStringLiteral("Field[@Name='%1']").arg(name);
 }
@@ -76,6 +80,8 @@ XmlNode form(XmlDocument& doc, const QString& formName) {
 void ensureDeclaration(XmlDocument& doc) {
     if (!doc.hasDeclaration())
         doc.prependProcessingInstruction(QStringLiteral("xml"), gb2312DeclarationData());
+    else if (!isGb2312Label(doc.declaredEncoding()))
+        doc.setDeclaredEncoding(QStringLiteral("GB2312"));
 }
 
 XmlNode setField(XmlNode parent, const QString& name, const QString& type, const QString& value) {
@@ -147,7 +153,13 @@ XmlNode moneyTable(XmlDocument& doc, const QString& formName, const QString& row
     return table;
 }
 
-void writeReportDoc() { getReportDoc().save(dataFilePath()); }
+void writeReportDoc() {
+    // Whichever page saves first, and whatever an opened file declared, the agency reads
+    // GB2312.
+    XmlDocument& doc = getReportDoc();
+    ensureDeclaration(doc);
+    doc.save(dataFilePath());
+}
 
 QString withReportDoc(const std::function<void(XmlDocument&)>& write) {
     try {

@@ -26,7 +26,8 @@ namespace save {
 XmlNode dataElement(XmlDocument& doc);
 // The `Form` with that Name below `Data`, created and appended when missing.
 XmlNode form(XmlDocument& doc, const QString& formName);
-// Adds the XML declaration in front when the document lacks it.
+// Makes the document declare GB2312: adds the declaration when it lacks one and replaces
+// another encoding's name.
 void ensureDeclaration(XmlDocument& doc);
 
 // Upserts a scalar Field below parent: reused when present (so saving twice never
@@ -61,7 +62,7 @@ XmlNode recordList(XmlDocument& doc, const QString& formName, const QString& row
 XmlNode moneyTable(XmlDocument& doc, const QString& formName, const QString& rowElement,
                    const QStringList& moneyNames, const std::vector<QStringList>& rows);
 
-// Writes the shared document to "Data.xml".
+// Writes the shared document to "Data.xml", always in GB2312.
 void writeReportDoc();
 
 // Runs a page's writes on the shared document and saves it. Returns "" or the failure's

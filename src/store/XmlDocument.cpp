@@ -60,12 +60,23 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
+// The next node after n in document order within root's subtree, or null.
+XmlNode nextInSubtree(XmlNode n, const XmlNode& root, bool descend = true) {
+    if (descend && n.first_child())
+        return n.first_child();
+    while (n && n != root) {
+        if (n.next_sibling())
+            return n.next_sibling();
+        n = n.parent();
+    }
+    return {};
+}
+
+// Iterative, so no document can exhaust the stack however deep it nests.
 void collectText(const XmlNode& node, std::string& out) {
-    for (XmlNode c = node.first_child(); c; c = c.next_sibling()) {
+    for (XmlNode c = nextInSubtree(node, node); c; c = nextInSubtree(c, node)) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             out += c.value();
-        else if (c.type() == pugi::node_element)
-            collectText(c, out);
     }
 }
 
@@ -96,11 +107,31 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
         result = doc_.load_buffer(u8.constData(), static_cast<size_t>(u8.size()), kParseFlags,
                                   pugi::encoding_utf8);
     }
-    if (!result || !doc_.document_element()) {
+    if (!result || !doc_.document_element() || nestingExceeds(doc_, kMaxDepth)) {
         doc_.reset();
         return false;
     }
     return true;
+}
+
+bool nestingExceeds(const XmlNode& root, int limit) {
+    int depth = 0;
+    XmlNode n = root;
+    for (;;) {
+        if (n.first_child()) {
+            n = n.first_child();
+            if (++depth > limit)
+                return true;
+            continue;
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root)
+            return false;
+        n = n.next_sibling();
+    }
 }
 
 QString XmlDocument::xml() const {
@@ -208,6 +239,22 @@ void XmlDocument::prependProcessingInstruction(const QString& target, const QStr
     XmlNode pi = doc_.prepend_child(pugi::node_pi);
     pi.set_name(utf8(target).c_str());
     pi.set_value(utf8(data).c_str());
+}
+
+void XmlDocument::setDeclaredEncoding(const QString& label) {
+    XmlNode decl = doc_.first_child();
+    if (decl.type() != pugi::node_declaration) {
+        decl = doc_.prepend_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+    }
+    pugi::xml_attribute encoding = decl.attribute("encoding");
+    if (!encoding) {
+        // The encoding pseudo-attribute follows the version and comes before standalone.
+        const pugi::xml_attribute version = decl.attribute("version");
+        encoding = version ? decl.insert_attribute_after("encoding", version)
+                           : decl.prepend_attribute("encoding");
+    }
+    encoding.set_value(utf8(label).c_str());
 }
 
 bool XmlDocument::hasDeclaration() const {

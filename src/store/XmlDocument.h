@@ -39,8 +39,13 @@ public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
+    // Deeper nesting than any document of the program needs is refused at load, so nothing
+    // that works on a loaded tree has to fear its depth.
+    static constexpr int kMaxDepth = 256;
+
     // Replaces the content with the file's. A missing, unreadable or malformed file,
-    // or one in an unknown encoding, leaves the document empty; nothing is raised.
+    // one nested deeper than kMaxDepth, or one in an unknown encoding, leaves the document
+    // empty; nothing is raised.
     void load(const QString& path);
     // Same for bytes held in memory. Returns whether they parsed.
     bool loadBytes(const QByteArray& bytes);
@@ -79,6 +84,10 @@ public:
     // declaration, whose data is read as its pseudo-attributes.
     void prependProcessingInstruction(const QString& target, const QString& data);
     bool hasDeclaration() const;
+    // The encoding the declaration names, "" without one.
+    QString declaredEncoding() const;
+    // Makes the declaration name this encoding, adding a version 1.0 declaration if needed.
+    void setDeclaredEncoding(const QString& label);
 
     static QString text(const XmlNode& node);
     static void setText(XmlNode node, const QString& text);
@@ -89,9 +98,11 @@ public:
     static QString name(const XmlNode& node);
 
 private:
-    QString declaredEncoding() const;
     pugi::xml_document doc_;
 };
+
+// Whether any node lies more than limit levels below root. Walks without recursion.
+bool nestingExceeds(const XmlNode& root, int limit);
 
 // The declaration of the program's documents.
 inline QString gb2312DeclarationData() {

@@ -196,30 +196,36 @@ ExtractResult extractPackage(const QString& archivePath, const QString& destFold
             result.message = message;
     };
     // What ended the extraction matters more than an entry skipped before.
-    const auto stop = [&](const QString& reason) {
+    const auto stop = [&](const QString& reason, ExtractResult::Stop why) {
         result.message = QStringLiteral("无法解压上报文件 %1：%2").arg(shown, reason);
         result.ok = false;
+        result.stop = why;
+        if (why == ExtractResult::Stop::WriteFailed)
+            result.systemText = reason;
         return result;
     };
+    using Stop = ExtractResult::Stop;
     const QString tooLarge =
         QStringLiteral("解压后的内容超过 %1 字节的上限。").arg(limits.maxTotalBytes);
 
     const QDir dest(destFolder);
     if (!QFileInfo(destFolder).isDir())
-        return stop(QStringLiteral("文件夹 %1 不存在。").arg(QDir::toNativeSeparators(destFolder)));
+        return stop(QStringLiteral("文件夹 %1 不存在。").arg(QDir::toNativeSeparators(destFolder)),
+                    Stop::WriteFailed);
     QString why;
     Archive za = openForReading(archivePath, &why);
     if (!za)
-        return stop(why);
+        return stop(why, Stop::NotAnArchive);
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     if (count < 0)
-        return stop(archiveText(za.get()));
+        return stop(archiveText(za.get()), Stop::NotAnArchive);
     if (count > limits.maxEntries)
-        return stop(QStringLiteral("条目数 %1 超过 %2 的上限。").arg(count).arg(limits.maxEntries));
+        return stop(QStringLiteral("条目数 %1 超过 %2 的上限。").arg(count).arg(limits.maxEntries),
+                    Stop::TooLarge);
     // Honest headers let an oversized archive be refused before anything is written; lying
     // ones are caught while streaming.
     if (declaredTotal(za.get(), count) > limits.maxTotalBytes)
-        return stop(tooLarge);
+        return stop(tooLarge, Stop::TooLarge);
 
     bool failed = false;
     const auto entryFailed = [&](const QString& entry, const QString& reason) {
@@ -246,7 +252,7 @@ ExtractResult extractPackage(const QString& archivePath, const QString& destFold
         }
         QTemporaryFile out(dest.filePath(QStringLiteral(".extract-XXXXXX")));
         if (!out.open())
-            return stop(out.errorString());
+            return stop(out.errorString(), Stop::WriteFailed);
         bool readable = true;
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
@@ -260,14 +266,14 @@ ExtractResult extractPackage(const QString& archivePath, const QString& destFold
                 break;
             total += n;
             if (total > limits.maxTotalBytes)
-                return stop(tooLarge);
+                return stop(tooLarge, Stop::TooLarge);
             if (out.write(buffer.data(), n) != n)
-                return stop(out.errorString());
+                return stop(out.errorString(), Stop::WriteFailed);
         }
         if (!readable)
             continue;
         if (!out.flush())
-            return stop(out.errorString());
+            return stop(out.errorString(), Stop::WriteFailed);
         out.close();
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup |

@@ -40,7 +40,16 @@ struct ExtractLimits {
 };
 
 struct ExtractResult {
+    // What stopped the extraction, so the caller can tell the user the real reason.
+    enum class Stop {
+        None,        // ran to the end (entries may still have been skipped)
+        NotAnArchive, // no ZIP archive the reader can open
+        TooLarge,    // beyond the limits
+        WriteFailed, // the destination could not be written (see systemText)
+    };
     bool ok = false;
+    Stop stop = Stop::None;
+    QString systemText;    // the system's own words for a failed write, for the error log
     QString message;       // what stopped it, else the first entry skipped; empty on success
     QStringList extracted; // bare names written into the destination, in archive order
 };

@@ -84,7 +84,8 @@ TEST(ReportDoc, FieldsGetNameAndTypeOnEverySave) {
                                  QStringLiteral("Float"), QStringLiteral(" 2.5 "));
               }),
               QString());
-    EXPECT_EQ(fileXml(folder), "<Data><Form Name=\"jxbg\"><Field Name=\"XSSR\" "
+    EXPECT_EQ(fileXml(folder), "<?xml version=\"1.0\" encoding=\"GB2312\"?>"
+                              "<Data><Form Name=\"jxbg\"><Field Name=\"XSSR\" "
                               "Type=\"Float\"> 2.5 </Field></Form></Data>");
 }
 
@@ -165,7 +166,7 @@ TEST(ReportDoc, MoneyTablesNumberRowsAndWriteZeroForEmptyAmounts) {
                   }),
                   QString());
     EXPECT_EQ(fileXml(folder),
-              std::string("<Data><Form Name=\"jfly\">"
+              std::string("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"jfly\">"
                              "<Income Source=\"1\"><Money Name=\"KM\">市财政</Money><Money Name=\"HDYSS\">10.5</Money><Money Name=\"ZQPZS\">0</Money></Income>"
                              "<Income Source=\"2\"><Money Name=\"KM\">自筹</Money><Money Name=\"HDYSS\">0</Money><Money Name=\"ZQPZS\">3</Money></Income>"
                              "</Form></Data>"));
@@ -182,6 +183,43 @@ TEST(ReportDoc, DocumentWithoutRootGetsDataAndDeclaration) {
     store::discardReportDoc();
     ASSERT_EQ(savePage(QStringLiteral("x")), QString());
     EXPECT_TRUE(QString::fromStdString(fileXml(folder)).contains(QStringLiteral("?><!-- kept --><Data><Form")));
+}
+
+// Whichever page saves first and whatever the file declared, the agency gets GB2312.
+TEST(ReportDoc, EverySaveWritesGb2312WithItsDeclaration) {
+    struct Case {
+        const char* what;
+        QByteArray before;
+    };
+    QByteArray utf16 = QByteArrayLiteral("\xFF\xFE");
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Data><Form Name=\"jxbg\"/></Data>");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const Case cases[] = {
+        {"no file", {}},
+        {"no declaration", QByteArrayLiteral("<Data><Form Name=\"jxbg\"/></Data>")},
+        {"UTF-8", QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                    "<Data><Form Name=\"jxbg\"/></Data>")},
+        {"UTF-16", utf16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder folder;
+        if (!c.before.isEmpty())
+            folder.write(QStringLiteral("Data.xml"), c.before);
+        // A save from a page other than the first: the units page's table.
+        ASSERT_EQ(save::withReportDoc([](XmlDocument& doc) {
+                      save::setField(doc, QStringLiteral("jxbg"), QStringLiteral("CDDW"),
+                                     QStringLiteral("String"), QStringLiteral("澄湾大学"));
+                  }),
+                  QString());
+        const QByteArray saved = folder.read(QStringLiteral("Data.xml"));
+        EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\""));
+        EXPECT_TRUE(saved.contains(store::codec::toCp936(QStringLiteral("澄湾大学"))));
+        // And it saves again, as it did not when another encoding was kept.
+        store::discardReportDoc();
+        EXPECT_EQ(save::withReportDoc([](XmlDocument&) {}), QString());
+    }
 }
 
 TEST(ReportDoc, ForeignRootIsReportedNotReplaced) {

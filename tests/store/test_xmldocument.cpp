@@ -70,6 +70,32 @@ TEST(XmlLoad, HonoursDeclaredEncodingAndDropsWhitespaceText) {
               QStringLiteral("项目名称"));
 }
 
+// A small file can nest a million elements. Such a document is refused whole at load, and
+// nothing that works on a loaded one needs the stack in proportion to its depth.
+TEST(XmlLoad, NestingBeyondTheLimitIsRefusedWithoutExhaustingTheStack) {
+    const auto nested = [](int depth, const QByteArray& inner) {
+        QByteArray xml = "<Data><Form Name=\"jxbg\"><Field Name=\"PRJ_NAME\">";
+        xml += QByteArray("<a>").repeated(depth) + inner + QByteArray("</a>").repeated(depth);
+        return xml + "</Field></Form></Data>";
+    };
+    XmlDocument doc;
+    EXPECT_FALSE(doc.loadBytes(nested(1000000, "x")));
+    EXPECT_TRUE(doc.isEmpty());
+    // An unclosed one is refused as well, whichever check finds it.
+    EXPECT_FALSE(doc.loadBytes(QByteArray("<Data>") + QByteArray("<a>").repeated(1000000)));
+
+    // Right at the limit (Data, Form, Field and the text take four levels) it loads, and its
+    // text is collected, replaced and written as for any other document.
+    const int deepest = XmlDocument::kMaxDepth - 4;
+    ASSERT_TRUE(doc.loadBytes(nested(deepest, "项目")));
+    const auto field = doc.selectSingleNode(QStringLiteral("//Field[@Name='PRJ_NAME']"));
+    EXPECT_EQ(XmlDocument::text(field), QStringLiteral("项目"));
+    XmlDocument::setText(field, QStringLiteral("新项目"));
+    EXPECT_EQ(doc.xml(), QStringLiteral(
+                             "<Data><Form Name=\"jxbg\"><Field Name=\"PRJ_NAME\">新项目</Field></Form></Data>"));
+    EXPECT_FALSE(doc.loadBytes(nested(deepest + 1, "x")));
+}
+
 TEST(XmlSave, Gb2312RoundTripKeepsEveryCharacter) {
     TempProgramFolder folder(false);
     // Inside GB2312, inside GBK only, and outside code page 936 entirely (emoji, a rare

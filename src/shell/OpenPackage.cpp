@@ -1,0 +1,224 @@
+#include "OpenPackage.h"
+
+#include "store/FileError.h"
+#include "store/Paths.h"
+#include "store/SafeFile.h"
+#include "submit/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+
+#include <utility>
+#include <vector>
+
+namespace shell {
+namespace {
+
+const QString kNotAReport = QStringLiteral("所选文件不是有效的上报文件");
+
+QString unwritableFolder(const QString& systemText) {
+    return QStringLiteral("无法在程序文件夹中写入（%1）").arg(store::fileFailureCause(systemText));
+}
+
+// Renames that can be undone in reverse order, so a failure halfway leaves the working
+// files as they were.
+class Moves {
+public:
+    bool move(const QString& from, const QString& to) {
+        if (!QFile::rename(from, to))
+            return false;
+        done_.emplace_back(from, to);
+        return true;
+    }
+    void undo() {
+        for (auto it = done_.rbegin(); it != done_.rend(); ++it)
+            QFile::rename(it->second, it->first);
+        done_.clear();
+    }
+
+private:
+    std::vector<std::pair<QString, QString>> done_;
+};
+
+// A copy whose size is checked, as a full disk can end a copy short without an error.
+QString copyChecked(const QString& from, const QString& to) {
+    QFile::remove(to);
+    QFile source(from);
+    if (!source.copy(to)) {
+        const QString why = source.errorString();
+        QFile::remove(to);
+        return why.isEmpty() ? QStringLiteral("copy failed") : why;
+    }
+    if (QFileInfo(to).size() != QFileInfo(from).size()) {
+        QFile::remove(to);
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    }
+    return {};
+}
+
+} // namespace
+
+QString openStagingPrefix() { return QStringLiteral(".open-"); }
+
+StagedPackage::StagedPackage(const QString& path) { check(path); }
+
+StagedPackage::~StagedPackage() = default;
+
+bool StagedPackage::fail(const QString& message, const QString& detail) {
+    failure_ = {message, detail};
+    return false;
+}
+
+void StagedPackage::check(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("无法读取所选文件（%1）").arg(store::fileFailureCause(file.errorString())),
+             file.errorString());
+        return;
+    }
+    file.close();
+
+    staging_ = std::make_unique<QTemporaryDir>(
+        store::programPath(openStagingPrefix() + QStringLiteral("XXXXXX")));
+    if (!staging_->isValid()) {
+        fail(unwritableFolder(staging_->errorString()), staging_->errorString());
+        return;
+    }
+    const QString unpacked = staging_->filePath(QStringLiteral("package"));
+    if (!QDir().mkdir(unpacked)) {
+        fail(unwritableFolder(QString()));
+        return;
+    }
+
+    using Stop = submit::ExtractResult::Stop;
+    const submit::ExtractResult extracted = submit::extractPackage(path, unpacked);
+    switch (extracted.stop) {
+    case Stop::NotAnArchive: fail(kNotAReport, extracted.message); return;
+    case Stop::TooLarge:
+        fail(QStringLiteral("所选文件过大，解压后超过上报文件允许的大小"), extracted.message);
+        return;
+    case Stop::WriteFailed:
+        fail(unwritableFolder(extracted.systemText), extracted.message);
+        return;
+    case Stop::None: break;
+    }
+    if (!extracted.ok) {
+        fail(QStringLiteral("所选文件已损坏，其中有无法读取的内容"), extracted.message);
+        return;
+    }
+
+    const QString reportPath = unpacked + QStringLiteral("/Data.xml");
+    const QFileInfo report(reportPath);
+    if (!report.isFile()) {
+        fail(kNotAReport);
+        return;
+    }
+    if (report.size() > kMaxReportDocumentBytes) {
+        fail(QStringLiteral("所选文件中的报告数据过大（超过 %1 MB）")
+                 .arg(kMaxReportDocumentBytes / (1024 * 1024)));
+        return;
+    }
+    QFile reportFile(reportPath);
+    if (!reportFile.open(QIODevice::ReadOnly)) {
+        fail(unwritableFolder(reportFile.errorString()), reportFile.errorString());
+        return;
+    }
+    const QByteArray bytes = reportFile.readAll();
+    reportFile.close();
+
+    doc_ = std::make_unique<store::XmlDocument>();
+    if (!doc_->loadBytes(bytes) ||
+        !doc_->selectSingleNode(QStringLiteral("Data/Form[@Name='jxbg']"))) {
+        fail(kNotAReport);
+        return;
+    }
+    if (doc_->declaredEncoding().compare(u"GB2312", Qt::CaseInsensitive) == 0) {
+        reportBytes_ = bytes;
+    } else {
+        // Another encoding would stay in the working file and the next package; the
+        // program's own is GB2312, which the agency reads.
+        doc_->setDeclaredEncoding(QStringLiteral("GB2312"));
+        try {
+            reportBytes_ = doc_->encodedBytes();
+        } catch (const store::XmlError& e) {
+            fail(kNotAReport, e.description());
+        }
+    }
+}
+
+OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
+    if (!ok())
+        return failure_;
+    const QString folder = store::programFolder();
+    const QDir stage(staging_->path());
+    const QString unpacked = stage.filePath(QStringLiteral("package"));
+
+    // Everything that takes disk space first.
+    for (const QString& copy : {unpacked + QStringLiteral("/Data.xml"), stage.filePath(QStringLiteral("Data.xml"))}) {
+        const QString error = store::writeFileAtomically(copy, reportBytes_);
+        if (!error.isEmpty())
+            return {unwritableFolder(error), error};
+    }
+    const QString wordReport = unpacked + QStringLiteral("/1.doc");
+    const bool hasWordReport = QFileInfo(wordReport).isFile();
+    if (hasWordReport) {
+        const QString error = copyChecked(wordReport, stage.filePath(QStringLiteral("report.doc")));
+        if (!error.isEmpty())
+            return {unwritableFolder(error), error};
+    }
+
+    // Then only renames inside the program folder, undone together on failure.
+    Moves moves;
+    const auto failed = [&](const QString& what) {
+        moves.undo();
+        return OpenFailure{unwritableFolder(QString()), what};
+    };
+    if (!QDir().mkdir(stage.filePath(QStringLiteral("old"))))
+        return failed(QStringLiteral("mkdir old"));
+    const QDir programDir(folder);
+    for (const QString& name : programDir.entryList({QStringLiteral("*.xml"), QStringLiteral("*.doc")},
+                                                    QDir::Files | QDir::Hidden)) {
+        if (!moves.move(programDir.filePath(name), stage.filePath(QStringLiteral("old/") + name)))
+            return failed(name);
+    }
+    const QString attach = store::attachFolder();
+    if (QFileInfo::exists(attach) &&
+        !moves.move(attach, stage.filePath(QStringLiteral("old-attach"))))
+        return failed(attach);
+    if (!moves.move(unpacked, attach))
+        return failed(unpacked);
+    if (!moves.move(stage.filePath(QStringLiteral("Data.xml")), store::dataFilePath()))
+        return failed(store::dataFilePath());
+    if (hasWordReport && !moves.move(stage.filePath(QStringLiteral("report.doc")),
+                                     programDir.filePath(reportName)))
+        return failed(reportName);
+    return {};
+}
+
+void removeLeftovers(const QString& programFolder) {
+    const QDir folder(programFolder);
+    const QRegularExpression staging(
+        QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(openStagingPrefix())));
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (staging.match(name).hasMatch())
+            QDir(folder.filePath(name)).removeRecursively();
+    }
+    // The unpacker's partial entries, and the temporary files of replaced writes: the
+    // target's name followed by six random letters and digits.
+    const QRegularExpression partial(QStringLiteral(
+        R"(^(\.extract-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)"));
+    for (const QString& path : {programFolder, folder.filePath(QStringLiteral("attach"))}) {
+        const QDir dir(path);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            if (partial.match(name).hasMatch())
+                QFile::remove(dir.filePath(name));
+        }
+    }
+}
+
+} // namespace shell
