@@ -100,7 +100,7 @@ void StagedPackage::check(const QString& path) {
     switch (extracted.stop) {
     case Stop::NotAnArchive: fail(kNotAReport, extracted.message); return;
     case Stop::TooLarge:
-        fail(QStringLiteral("所选文件过大，解压后超过上报文件允许的大小"), extracted.message);
+        fail(QStringLiteral("所选文件超出上报文件允许的大小"), extracted.message);
         return;
     case Stop::WriteFailed:
         fail(unwritableFolder(extracted.systemText), extracted.message);
