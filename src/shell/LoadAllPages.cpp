@@ -92,7 +92,9 @@ void patentDate(QDateEdit* picker, const QString& value) {
         picker->setDate(d);
 }
 
-void caption(QLabel* label, const QString& value) { label->setText(value); }
+void caption(QLabel* label, const QString& value) {
+    label->setText(value);
+}
 
 } // namespace load
 
@@ -119,7 +121,9 @@ struct Step {
 // The load table: which stored value goes into which control, page by page.
 const std::vector<Step>& loadTable() {
     static const std::vector<Step> table = {
-        {Source::Fields, nullptr, u"Form1",
+        {Source::Fields,
+         nullptr,
+         u"Form1",
          {{u"jxbg/PRJ_ID", u"txtHtbh"},
           {u"jxbg/PRJ_NAME", u"txtXmmc"},
           {u"jxbg/QSSJ", u"txtDate1", Conv::YearMonth},
@@ -135,11 +139,17 @@ const std::vector<Step>& loadTable() {
           {u"jxbg/CDDW", u"txtDW"},
           {u"jxbg/UNITCODE", u"txtUnitCode"},
           {u"jxbg/JSHLY", u"cmbJsly", Conv::Code}}},
-        {Source::Fields, nullptr, u"Form2",
+        {Source::Fields,
+         nullptr,
+         u"Form2",
          {{u"jxbgdoc/YFNR_HT", u"txtHtgd"}, {u"jxbgdoc/YFNR_WC", u"txtSjwc"}}},
-        {Source::Fields, nullptr, u"Form3",
+        {Source::Fields,
+         nullptr,
+         u"Form3",
          {{u"jxbgdoc/MB_HT", u"txtHtgd"}, {u"jxbgdoc/MB_WC", u"txtSjwc"}}},
-        {Source::Fields, nullptr, u"Form4",
+        {Source::Fields,
+         nullptr,
+         u"Form4",
          {{u"jxbg/HTXSSR", u"txtXs_HT"},
           {u"jxbg/HTLSHJ", u"txtLs_HT"},
           {u"jxbg/HTCKCH", u"txtCK_HT"},
@@ -148,7 +158,9 @@ const std::vector<Step>& loadTable() {
           {u"jxbg/CKCH", u"txtCK_SJ"},
           {u"jxbgdoc/xyzb_HT", u"txtGD"},
           {u"jxbgdoc/xyzb_WC", u"txtWC"}}},
-        {Source::Fields, nullptr, u"Form4_1",
+        {Source::Fields,
+         nullptr,
+         u"Form4_1",
          {{u"jxbg/HTFBLW", u"txtFb_HT"},
           {u"jxbg/HTCBZZ", u"txtCB_HT"},
           {u"jxbg/HTSQZL", u"txtSq_HT"},
@@ -159,9 +171,13 @@ const std::vector<Step>& loadTable() {
           {u"jxbg/PYRC", u"txtPy_SJ"},
           {u"jxbgdoc/gzzb_HT", u"txtGD"},
           {u"jxbgdoc/gzzb_WC", u"txtWC"}}},
-        {Source::Fields, nullptr, u"Form4_2",
+        {Source::Fields,
+         nullptr,
+         u"Form4_2",
          {{u"jxbgdoc/cgzb_HT", u"txtGD"}, {u"jxbgdoc/cgzb_WC", u"TxtWC"}}},
-        {Source::Fields, nullptr, u"Form5",
+        {Source::Fields,
+         nullptr,
+         u"Form5",
          {{u"jxbg/YSQZL", u"txtZls2"},
           {u"jxbg/SQZL", u"txtZls1"},
           {u"jxbg/YSQZL_FMZL", u"txtFm_SQ2"},
@@ -170,13 +186,17 @@ const std::vector<Step>& loadTable() {
           {u"jxbg/GWZL", u"txtGw_SQ1"},
           {u"jxbg/YSQZL_SYXX", u"txtXx_SQ2"},
           {u"jxbg/YSQZL_GWSQ", u"txtGw_SQ2"}}},
-        {Source::Rows, u"sqzl", u"Form5",
+        {Source::Rows,
+         u"sqzl",
+         u"Form5",
          {{u"ZLMC", u"txtName"},
           {u"SHQSHQH", u"txtNo"},
           {u"SHQSHQSJ", u"txtDate", Conv::PatentDate},
           {u"GB", u"txtGB"},
           {u"LB", u"txtLB", Conv::Choice}}},
-        {Source::Fields, nullptr, u"Form6",
+        {Source::Fields,
+         nullptr,
+         u"Form6",
          {{u"jxbg/YFBLW", u"txt1"},
           {u"jxbg/GWKW", u"txt2"},
           {u"jxbg/GNKW", u"txt3"},
@@ -186,12 +206,16 @@ const std::vector<Step>& loadTable() {
           {u"jxbg/EI", u"Text1"},
           {u"jxbg/ISTP", u"Text2"},
           {u"jxbg/TRYY", u"txt6"}}},
-        {Source::Rows, u"fblz", u"Form6",
+        {Source::Rows,
+         u"fblz",
+         u"Form6",
          {{u"LWTM", u"txtName"},
           {u"JQH", u"txtNo"},
           {u"CBSH", u"txtGB"},
           {u"CBRQ", u"txtDate", Conv::Date}}},
-        {Source::Summary, nullptr, u"Form7",
+        {Source::Summary,
+         nullptr,
+         u"Form7",
          {{u"PYRC_ZSH", u"txtRC"},
           {u"PYRC_BSHH", u"txtRC_1_0"},
           {u"PYRC_BSH", u"txtRC_1_1"},
@@ -201,32 +225,44 @@ const std::vector<Step>& loadTable() {
           {u"JSHZHCH_ZHG", u"txtJS_1_0"},
           {u"JSHZHCH_FG", u"txtJS_1_1"},
           {u"JSHZHCH_ZHJ", u"txtJS_1_2"}}},
-        {Source::Rows, u"rcpy", u"Form7",
+        {Source::Rows,
+         u"rcpy",
+         u"Form7",
          {{u"XM", u"txtName"},
           {u"LN", u"txtNo"},
           {u"BYSJ", u"txtDate", Conv::Date},
           {u"BYYX", u"txtGB"},
           {u"XW", u"cmbQtxw", Conv::Choice}}},
         {Source::Summary, nullptr, u"Form8", {{u"JDCHG_ZSH", u"txtCGZS"}}},
-        {Source::Rows, u"jdcg", u"Form8",
+        {Source::Rows,
+         u"jdcg",
+         u"Form8",
          {{u"CGMC", u"txtName"}, {u"JDDW", u"txtNo"}, {u"JDRQ", u"txtDate", Conv::Date}}},
-        {Source::Summary, nullptr, u"Form9",
+        {Source::Summary,
+         nullptr,
+         u"Form9",
          {{u"HJCHG_ZSH", u"txtCG"},
           {u"HJCHG_GJ", u"txtCG1_0"},
           {u"HJCHG_SHSH", u"txtCG1_1"},
           {u"HJCHG_QT", u"txtCG1_2"}}},
-        {Source::Rows, u"hjcg", u"Form9",
+        {Source::Rows,
+         u"hjcg",
+         u"Form9",
          {{u"CGMC", u"txtName"},
           {u"JLMC", u"txtNo"},
           {u"DJ", u"cmb1", Conv::Choice},
           {u"SJRQ", u"txtDate", Conv::Date}}},
         {Source::Fields, nullptr, u"Form10", {{u"jxbgdoc/QDCGZS", u"txtDoc"}}},
-        {Source::MoneyRows, u"jfly", u"Form11",
+        {Source::MoneyRows,
+         u"jfly",
+         u"Form11",
          {{u"KM", u"lblKM", Conv::Caption},
           {u"HDYSS", u"txtYuS"},
           {u"ZQPZS", u"txtPiZH"},
           {u"SJDWS", u"txtShiJ"}}},
-        {Source::MoneyRows, u"jfzc", nullptr,
+        {Source::MoneyRows,
+         u"jfzc",
+         nullptr,
          {{u"KM", u"lblKM", Conv::Caption},
           {u"HDZCYS", u"txtYuS"},
           {u"SJZCZE", u"txtShiJZ"},
@@ -235,7 +271,9 @@ const std::vector<Step>& loadTable() {
           {u"SCZ_SJZC", u"txtShiJ"}}},
         {Source::Fields, nullptr, u"Form13", {{u"jxbgdoc/JFZCSM", u"txtDoc"}}},
         {Source::Summary, nullptr, u"Form14", {{u"GZHYQ_WY", u"txt1"}, {u"GZHYQ_T", u"txt2"}}},
-        {Source::Rows, u"gzsb", u"Form14",
+        {Source::Rows,
+         u"gzsb",
+         u"Form14",
          {{u"SBMC", u"txtName"},
           {u"GGXH", u"txtSize"},
           {u"SCGB", u"txtGB"},
@@ -244,10 +282,14 @@ const std::vector<Step>& loadTable() {
           {u"DJ", u"txtDJ"},
           {u"GZTS", u"txtNum"},
           {u"CFDD", u"txtAddr"}}},
-        {Source::Rows, u"cddw", u"Form15",
+        {Source::Rows,
+         u"cddw",
+         u"Form15",
          {{u"DWMC", u"txtDW"}, {u"DWDM", u"txtDM"}, {u"WCGZ", u"txtWORK"}},
          4},
-        {Source::Summary, nullptr, u"Form15",
+        {Source::Summary,
+         nullptr,
+         u"Form15",
          {{u"CYYF_ZSH", u"txtZS"},
           {u"ZHCH_ZHG", u"txtZS_1_0"},
           {u"CYYF_FG", u"txtZS_1_1"},
@@ -263,7 +305,9 @@ const std::vector<Step>& loadTable() {
           {u"XL_DZH", u"txtZS_3_2"},
           {u"XL_ZHZH", u"txtZS_3_3"},
           {u"XL_QT", u"txtZS_3_4"}}},
-        {Source::Members, u"cyry", u"Form16",
+        {Source::Members,
+         u"cyry",
+         u"Form16",
          {{u"XM", u"txtName"},
           {u"SFZH", u"txtNo"},
           {u"ZC", u"cmbZC", Conv::Choice},
@@ -280,7 +324,9 @@ void assign(QWidget* page, const QString& control, Conv conv, const QString& val
     if (!w)
         return;
     switch (conv) {
-    case Conv::Text: load::text(w, value); break;
+    case Conv::Text:
+        load::text(w, value);
+        break;
     case Conv::YearMonth:
         if (auto* p = qobject_cast<QDateEdit*>(w))
             load::yearMonth(p, value);
@@ -315,13 +361,16 @@ void assign(QWidget* page, const QString& control, Conv conv, const QString& val
     }
 }
 
-QString s(const char16_t* text) { return QString::fromUtf16(text); }
+QString s(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
 
 // A Field's text, or a null string when the field is missing.
 QString fieldText(const XmlNode& parent, const QString& name) {
     const XmlNode field =
-        parent ? XmlDocument::selectSingleNode(parent, QStringLiteral("Field[@Name='%1']").arg(name))
-               : XmlNode();
+        parent
+            ? XmlDocument::selectSingleNode(parent, QStringLiteral("Field[@Name='%1']").arg(name))
+            : XmlNode();
     return field ? XmlDocument::text(field) : QString();
 }
 

@@ -23,23 +23,25 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
-#include <QPlainTextEdit>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace shell {
 namespace {
 
 // The window is laid out in twips at 96 dots per inch: 15 twips to a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 
 const QString kInnovationFund = QStringLiteral("科技创新专项资金");
 
@@ -89,7 +91,9 @@ PageTable defaultPageTable() {
     using Host = pages::PageHost;
     add(u"Form1", [](Host& h) -> pages::Page* { return new pages::Form1(h); });
     for (const QString& name : pages::NarrativePage::formNames())
-        table[name] = [name](Host& h) -> pages::Page* { return pages::NarrativePage::create(h, name); };
+        table[name] = [name](Host& h) -> pages::Page* {
+            return pages::NarrativePage::create(h, name);
+        };
     add(u"Form4", [](Host& h) -> pages::Page* { return new pages::Form4(h); });
     add(u"Form4_1", [](Host& h) -> pages::Page* { return new pages::Form4_1(h); });
     add(u"Form4_2", [](Host& h) -> pages::Page* { return new pages::Form4_2(h); });
@@ -186,7 +190,9 @@ void frmMain::showStartupNotices() {
     desp.exec();
 }
 
-void frmMain::showHelp() { HelpViewer::open(); }
+void frmMain::showHelp() {
+    HelpViewer::open();
+}
 
 pages::Page* frmMain::existingPage(const QString& formName) const {
     const auto it = pages_.find(formName);
@@ -226,21 +232,32 @@ void frmMain::watchEdits(pages::Page* p) {
     // Loading and clearing set texts with the document's modified flag cleared again.
     for (QPlainTextEdit* box : p->findChildren<QPlainTextEdit*>())
         connect(box->document(), &QTextDocument::modificationChanged, this,
-                [edited](bool modified) { if (modified) edited(); });
+                [edited](bool modified) {
+                    if (modified)
+                        edited();
+                });
     for (QTextEdit* box : p->findChildren<QTextEdit*>())
         connect(box->document(), &QTextDocument::modificationChanged, this,
-                [edited](bool modified) { if (modified) edited(); });
+                [edited](bool modified) {
+                    if (modified)
+                        edited();
+                });
     // A picker has no signal of its own for the user's changes; code sets dates while the
     // focus is on a button.
     for (QDateEdit* picker : p->findChildren<QDateEdit*>())
         connect(picker, &QDateEdit::dateChanged, this, [picker, edited] {
-            if (picker->hasFocus() || (picker->calendarWidget() && picker->calendarWidget()->isVisible()))
+            if (picker->hasFocus() ||
+                (picker->calendarWidget() && picker->calendarWidget()->isVisible()))
                 edited();
         });
 }
 
-QString frmMain::reportBaseName() const { return lbl_File->text(); }
-void frmMain::setReportBaseName(const QString& name) { lbl_File->setText(name); }
+QString frmMain::reportBaseName() const {
+    return lbl_File->text();
+}
+void frmMain::setReportBaseName(const QString& name) {
+    lbl_File->setText(name);
+}
 
 QString frmMain::savePage(const QString& formName) {
     if (formName.isEmpty() || formName == u"Form17")
@@ -254,7 +271,9 @@ QString frmMain::savePage(const QString& formName) {
     return message;
 }
 
-void frmMain::unloadFrm(const QString&) { DockingPane1->setCurrentWidget(lblEsp); }
+void frmMain::unloadFrm(const QString&) {
+    DockingPane1->setCurrentWidget(lblEsp);
+}
 
 QString frmMain::expenditurePageName() {
     auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
@@ -298,7 +317,9 @@ void frmMain::cmdButton_Click(int index) {
     if (index != 17 && index != 19 && index != 20)
         unloadFrm(currentPage_);
 
-    const auto form1 = [this] { return qobject_cast<pages::Form1*>(page(QStringLiteral("Form1"))); };
+    const auto form1 = [this] {
+        return qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    };
     switch (index) {
     case 11:
         showPage(expenditurePageName());
@@ -315,8 +336,9 @@ void frmMain::cmdButton_Click(int index) {
         showPage(QStringLiteral("Form16"));
         break;
     case 17:
-        if (!ui::askYesNo(this, QStringLiteral("确定要新建结项报告？这样会丢失所有已填写信息，是否继续？"),
-                          QStringLiteral("警告")))
+        if (!ui::askYesNo(
+                this, QStringLiteral("确定要新建结项报告？这样会丢失所有已填写信息，是否继续？"),
+                QStringLiteral("警告")))
             return;
         unloadFrm(currentPage_);
         mnuFileNew_Click();

@@ -91,7 +91,8 @@ void frmMain::ClearData() {
 
 void frmMain::mnuFileNew_Click() {
     const QString folder = store::programFolder();
-    removeFiles(folder, {QStringLiteral("*.xml"), QStringLiteral("*.doc"), QStringLiteral("*.bak")});
+    removeFiles(folder,
+                {QStringLiteral("*.xml"), QStringLiteral("*.doc"), QStringLiteral("*.bak")});
     removeFiles(store::attachFolder(), {QStringLiteral("*")});
     ClearData();
     QFile::copy(store::templatePath(), store::dataFilePath());
@@ -111,8 +112,8 @@ void frmMain::mnuFileOpen_Click() {
 
     const auto refuse = [this](const OpenFailure& failure) {
         if (!failure.detail.isEmpty())
-            store::appendErrorLog(failure.detail, store::kErrFileAccess, QStringLiteral("Main_Form"),
-                                  QStringLiteral("mnuFOpen_Click"));
+            store::appendErrorLog(failure.detail, store::kErrFileAccess,
+                                  QStringLiteral("Main_Form"), QStringLiteral("mnuFOpen_Click"));
         ui::message(this,
                     QStringLiteral("打开文件错误：%1，当前报告保持不变。").arg(failure.message),
                     ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("错误"));
@@ -127,7 +128,8 @@ void frmMain::mnuFileOpen_Click() {
         return refuse(staged->failure());
     if (hasUnsavedEdits() &&
         !ui::askYesNo(this,
-                      QStringLiteral("当前报告有尚未保存的修改，打开其他上报文件后这些修改将丢失。是否继续？"),
+                      QStringLiteral(
+                          "当前报告有尚未保存的修改，打开其他上报文件后这些修改将丢失。是否继续？"),
                       QStringLiteral("提示")))
         return;
 

@@ -63,9 +63,13 @@ QString copyChecked(const QString& from, const QString& to) {
 
 } // namespace
 
-QString openStagingPrefix() { return QStringLiteral(".open-"); }
+QString openStagingPrefix() {
+    return QStringLiteral(".open-");
+}
 
-StagedPackage::StagedPackage(const QString& path) { check(path); }
+StagedPackage::StagedPackage(const QString& path) {
+    check(path);
+}
 
 StagedPackage::~StagedPackage() = default;
 
@@ -77,7 +81,8 @@ bool StagedPackage::fail(const QString& message, const QString& detail) {
 void StagedPackage::check(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("无法读取所选文件（%1）").arg(store::fileFailureCause(file.errorString())),
+        fail(QStringLiteral("无法读取所选文件（%1）")
+                 .arg(store::fileFailureCause(file.errorString())),
              file.errorString());
         return;
     }
@@ -98,14 +103,17 @@ void StagedPackage::check(const QString& path) {
     using Stop = submit::ExtractResult::Stop;
     const submit::ExtractResult extracted = submit::extractPackage(path, unpacked);
     switch (extracted.stop) {
-    case Stop::NotAnArchive: fail(kNotAReport, extracted.message); return;
+    case Stop::NotAnArchive:
+        fail(kNotAReport, extracted.message);
+        return;
     case Stop::TooLarge:
         fail(QStringLiteral("所选文件超出上报文件允许的大小"), extracted.message);
         return;
     case Stop::WriteFailed:
         fail(unwritableFolder(extracted.systemText), extracted.message);
         return;
-    case Stop::None: break;
+    case Stop::None:
+        break;
     }
     if (!extracted.ok) {
         fail(QStringLiteral("所选文件已损坏，其中有无法读取的内容"), extracted.message);
@@ -159,7 +167,8 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     const QString unpacked = stage.filePath(QStringLiteral("package"));
 
     // Everything that takes disk space first.
-    for (const QString& copy : {unpacked + QStringLiteral("/Data.xml"), stage.filePath(QStringLiteral("Data.xml"))}) {
+    for (const QString& copy :
+         {unpacked + QStringLiteral("/Data.xml"), stage.filePath(QStringLiteral("Data.xml"))}) {
         const QString error = store::writeFileAtomically(copy, reportBytes_);
         if (!error.isEmpty())
             return {unwritableFolder(error), error};
@@ -181,8 +190,8 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     if (!QDir().mkdir(stage.filePath(QStringLiteral("old"))))
         return failed(QStringLiteral("mkdir old"));
     const QDir programDir(folder);
-    for (const QString& name : programDir.entryList({QStringLiteral("*.xml"), QStringLiteral("*.doc")},
-                                                    QDir::Files | QDir::Hidden)) {
+    for (const QString& name : programDir.entryList(
+             {QStringLiteral("*.xml"), QStringLiteral("*.doc")}, QDir::Files | QDir::Hidden)) {
         if (!moves.move(programDir.filePath(name), stage.filePath(QStringLiteral("old/") + name)))
             return failed(name);
     }
@@ -194,8 +203,8 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
         return failed(unpacked);
     if (!moves.move(stage.filePath(QStringLiteral("Data.xml")), store::dataFilePath()))
         return failed(store::dataFilePath());
-    if (hasWordReport && !moves.move(stage.filePath(QStringLiteral("report.doc")),
-                                     programDir.filePath(reportName)))
+    if (hasWordReport &&
+        !moves.move(stage.filePath(QStringLiteral("report.doc")), programDir.filePath(reportName)))
         return failed(reportName);
     return {};
 }

@@ -30,7 +30,9 @@ XmlDocument& getReportDoc() {
     return *doc;
 }
 
-void discardReportDoc() { shared().reset(); }
+void discardReportDoc() {
+    shared().reset();
+}
 
 QString VerifyXML() {
     static const std::pair<const char16_t*, const char16_t*> required[] = {
@@ -62,15 +64,15 @@ XmlNode dataElement(XmlDocument& doc) {
         return data;
     // A document holds one root element; a foreign one is not silently replaced.
     if (XmlNode other = doc.documentElement())
-        throw XmlError(QStringLiteral("报告文档的根元素是 %1，不是 Data。")
-                           .arg(XmlDocument::name(other)));
+        throw XmlError(
+            QStringLiteral("报告文档的根元素是 %1，不是 Data。").arg(XmlDocument::name(other)));
     return XmlDocument::appendElement(doc.root(), QStringLiteral("Data"));
 }
 
 XmlNode form(XmlDocument& doc, const QString& formName) {
     XmlNode data = dataElement(doc);
-    if (XmlNode f = XmlDocument::selectSingleNode(
-            data, QStringLiteral("Form[@Name='%1']").arg(formName)))
+    if (XmlNode f =
+            XmlDocument::selectSingleNode(data, QStringLiteral("Form[@Name='%1']").arg(formName)))
         return f;
     XmlNode f = XmlDocument::appendElement(data, QStringLiteral("Form"));
     XmlDocument::setAttribute(f, QStringLiteral("Name"), formName);

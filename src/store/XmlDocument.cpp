@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-
 namespace store {
 
 XmlError::XmlError(const QString& description)
@@ -14,11 +13,13 @@ XmlError::XmlError(const QString& description)
 
 namespace {
 
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi |
-                                 pugi::parse_comments;
+constexpr unsigned kParseFlags =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
 constexpr unsigned kFormatFlags = pugi::format_raw | pugi::format_no_declaration;
 
-std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+std::string utf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 // The encoding named in the declaration at the start of raw file bytes, or "" when there
 // is none. Only ASCII-compatible encodings reach here.
@@ -297,6 +298,8 @@ void XmlDocument::setAttribute(XmlNode node, const QString& name, long long valu
     setAttribute(node, name, QString::number(value));
 }
 
-QString XmlDocument::name(const XmlNode& node) { return QString::fromUtf8(node.name()); }
+QString XmlDocument::name(const XmlNode& node) {
+    return QString::fromUtf8(node.name());
+}
 
 } // namespace store

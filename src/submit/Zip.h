@@ -42,10 +42,10 @@ struct ExtractLimits {
 struct ExtractResult {
     // What stopped the extraction, so the caller can tell the user the real reason.
     enum class Stop {
-        None,        // ran to the end (entries may still have been skipped)
+        None,         // ran to the end (entries may still have been skipped)
         NotAnArchive, // no ZIP archive the reader can open
-        TooLarge,    // beyond the limits
-        WriteFailed, // the destination could not be written (see systemText)
+        TooLarge,     // beyond the limits
+        WriteFailed,  // the destination could not be written (see systemText)
     };
     bool ok = false;
     Stop stop = Stop::None;

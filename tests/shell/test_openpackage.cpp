@@ -56,7 +56,8 @@ QByteArray report(const QString& projectName, const QString& extra = QString()) 
             .arg(projectName, extra));
 }
 
-std::vector<SeenMessage> clickButton(shell::frmMain& w, int index, const QStringList& answers = {}) {
+std::vector<SeenMessage> clickButton(shell::frmMain& w, int index,
+                                     const QStringList& answers = {}) {
     return answerMessages(
         [&] {
             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdButton_%1").arg(index)),
@@ -110,20 +111,24 @@ TEST(OpenPackage, CraftedAndDamagedPackagesAreRefusedWithTheirReason) {
     QTemporaryDir outside;
     shell::frmMain w;
     ASSERT_TRUE(openThroughButton(w, writePackage(outside, QStringLiteral("林海CW2024-101.esp"),
-                                                  {{QStringLiteral("Data.xml"), report(QStringLiteral("现在的项目"))},
+                                                  {{QStringLiteral("Data.xml"),
+                                                    report(QStringLiteral("现在的项目"))},
                                                    {QStringLiteral("1.doc"), "word report"}}))
                     .empty());
     const Snapshot before = snapshot(folder, w);
     ASSERT_EQ(before.projectName, QStringLiteral("现在的项目"));
 
-    const QByteArray deep = QByteArray("<a>").repeated(1000000) + QByteArray("</a>").repeated(1000000);
+    const QByteArray deep =
+        QByteArray("<a>").repeated(1000000) + QByteArray("</a>").repeated(1000000);
     QByteArray tooLarge = report(QStringLiteral("大"));
     tooLarge.insert(tooLarge.indexOf("</Data>"),
-                    QByteArray("<!--") + QByteArray(int(shell::kMaxReportDocumentBytes), ' ') + "-->");
+                    QByteArray("<!--") + QByteArray(int(shell::kMaxReportDocumentBytes), ' ') +
+                        "-->");
     Files manyEntries{{QStringLiteral("Data.xml"), report(QStringLiteral("多"))}};
     for (int i = 0; i < 1000; ++i)
         manyEntries.push_back({QStringLiteral("%1.txt").arg(i), "x"});
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"EBCDIC-XYZ\"?><Data><Form Name=\"jxbg\"/></Data>");
+    QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"EBCDIC-XYZ\"?><Data><Form Name=\"jxbg\"/></Data>");
 
     struct Case {
         const char* what;
@@ -133,19 +138,24 @@ TEST(OpenPackage, CraftedAndDamagedPackagesAreRefusedWithTheirReason) {
     const QString notAReport = QStringLiteral("所选文件不是有效的上报文件");
     const Case cases[] = {
         {"a million nested elements in the project name",
-         {{QStringLiteral("Data.xml"), report(QString::fromUtf8(deep))}}, notAReport},
+         {{QStringLiteral("Data.xml"), report(QString::fromUtf8(deep))}},
+         notAReport},
         {"a report document beyond any real report's size",
-         {{QStringLiteral("Data.xml"), tooLarge}}, QStringLiteral("所选文件中的报告数据过大（超过 32 MB）")},
+         {{QStringLiteral("Data.xml"), tooLarge}},
+         QStringLiteral("所选文件中的报告数据过大（超过 32 MB）")},
         {"more entries than a package holds", manyEntries,
          QStringLiteral("所选文件超出上报文件允许的大小")},
-        {"an encoding the program cannot read", {{QStringLiteral("Data.xml"), text.toLatin1()}}, notAReport},
+        {"an encoding the program cannot read",
+         {{QStringLiteral("Data.xml"), text.toLatin1()}},
+         notAReport},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const auto seen = openThroughButton(w, writePackage(dir, QStringLiteral("x.esp"), c.files));
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].text, QStringLiteral("打开文件错误：%1，当前报告保持不变。").arg(c.reason));
+        EXPECT_EQ(seen[0].text,
+                  QStringLiteral("打开文件错误：%1，当前报告保持不变。").arg(c.reason));
         EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
         const Snapshot after = snapshot(folder, w);
         EXPECT_TRUE(after == before) << after.entries.join(u' ').toStdString();
@@ -157,9 +167,10 @@ TEST(OpenPackage, CraftedAndDamagedPackagesAreRefusedWithTheirReason) {
     QByteArray doc(4096, '\0');
     for (int i = 0; i < doc.size(); ++i)
         doc[i] = char((i * 7919) % 251);
-    const QString damaged = writePackage(dir, QStringLiteral("d.esp"),
-                                         {{QStringLiteral("1.doc"), doc},
-                                          {QStringLiteral("Data.xml"), report(QStringLiteral("坏"))}});
+    const QString damaged =
+        writePackage(dir, QStringLiteral("d.esp"),
+                     {{QStringLiteral("1.doc"), doc},
+                      {QStringLiteral("Data.xml"), report(QStringLiteral("坏"))}});
     {
         QFile f(damaged);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -170,8 +181,9 @@ TEST(OpenPackage, CraftedAndDamagedPackagesAreRefusedWithTheirReason) {
     }
     const auto seen = openThroughButton(w, damaged);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text,
-              QStringLiteral("打开文件错误：所选文件已损坏，其中有无法读取的内容，当前报告保持不变。"));
+    EXPECT_EQ(
+        seen[0].text,
+        QStringLiteral("打开文件错误：所选文件已损坏，其中有无法读取的内容，当前报告保持不变。"));
     EXPECT_TRUE(snapshot(folder, w) == before);
 
     // And the report goes on working: a save after all these refusals.
@@ -210,14 +222,19 @@ TEST(OpenPackage, ListsFarLongerThanThePagesFillOnlyThePagesRows) {
     const int rows = 20000;
     QString extra = QStringLiteral("<Form Name=\"jfly\">");
     for (int i = rows; i >= 1; --i)
-        extra += QStringLiteral("<Income Source=\"%1\"><Money Name=\"HDYSS\">%1</Money></Income>").arg(i);
+        extra += QStringLiteral("<Income Source=\"%1\"><Money Name=\"HDYSS\">%1</Money></Income>")
+                     .arg(i);
     extra += QStringLiteral("</Form><Form Name=\"sqzl\">");
     for (int i = 0; i < rows; ++i)
         extra += QStringLiteral("<zlqk><Field Name=\"ZLMC\">专利%1</Field></zlqk>").arg(i);
     extra += QStringLiteral("</Form><Form Name=\"cyry\">");
     for (int i = 0; i < rows; ++i)
-        extra += QStringLiteral("<ryqk><Field Name=\"XM\">成员%1</Field><Field Name=\"SFFZR\">0</Field></ryqk>").arg(i);
-    extra += QStringLiteral("<ryqk><Field Name=\"XM\">林海</Field><Field Name=\"SFFZR\">1</Field></ryqk></Form>");
+        extra +=
+            QStringLiteral(
+                "<ryqk><Field Name=\"XM\">成员%1</Field><Field Name=\"SFFZR\">0</Field></ryqk>")
+                .arg(i);
+    extra += QStringLiteral(
+        "<ryqk><Field Name=\"XM\">林海</Field><Field Name=\"SFFZR\">1</Field></ryqk></Form>");
     const auto seen = openThroughButton(
         w, writePackage(outside, QStringLiteral("big.esp"),
                         {{QStringLiteral("Data.xml"), report(QStringLiteral("长列表"), extra)}}));
@@ -236,12 +253,14 @@ TEST(OpenPackage, AsksBeforeDiscardingUnsavedEdits) {
     TempProgramFolder folder;
     QTemporaryDir outside;
     shell::frmMain w;
-    const QString package = writePackage(outside, QStringLiteral("p.esp"),
-                                         {{QStringLiteral("Data.xml"), report(QStringLiteral("打开的项目"))}});
+    const QString package =
+        writePackage(outside, QStringLiteral("p.esp"),
+                     {{QStringLiteral("Data.xml"), report(QStringLiteral("打开的项目"))}});
     const QString question =
         QStringLiteral("当前报告有尚未保存的修改，打开其他上报文件后这些修改将丢失。是否继续？");
     clickButton(w, 1);
-    auto* narrative = w.page(QStringLiteral("Form2"))->findChild<QPlainTextEdit*>(QStringLiteral("txtHtgd"));
+    auto* narrative =
+        w.page(QStringLiteral("Form2"))->findChild<QPlainTextEdit*>(QStringLiteral("txtHtgd"));
     narrative->setFocus();
     QTest::keyClicks(narrative, QStringLiteral("abc"));
     const QByteArray data = folder.read(QStringLiteral("Data.xml"));
@@ -267,7 +286,9 @@ TEST(OpenPackage, AsksBeforeDiscardingUnsavedEdits) {
     answerFileDialog(
         [&] {
             answerMessages([&] {
-                w.page(QStringLiteral("Form2"))->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+                w.page(QStringLiteral("Form2"))
+                    ->findChild<QPushButton*>(QStringLiteral("cmdSave"))
+                    ->click();
             });
         },
         QString());

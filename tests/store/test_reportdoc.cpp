@@ -39,12 +39,14 @@ QString savePage(const QString& name) {
 
 TEST(ReportDoc, SharedDocumentIsLoadedOnceAndDiscarded) {
     TempProgramFolder folder;
-    folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<Data><Form Name=\"old\"/></Data>"));
+    folder.write(QStringLiteral("Data.xml"),
+                 QByteArrayLiteral("<Data><Form Name=\"old\"/></Data>"));
     XmlDocument& first = store::getReportDoc();
     EXPECT_EQ(&first, &store::getReportDoc());
     EXPECT_TRUE(first.selectSingleNode(QStringLiteral("//Form[@Name='old']")));
     // A change on disk is not seen until the document is discarded.
-    folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<Data><Form Name=\"new\"/></Data>"));
+    folder.write(QStringLiteral("Data.xml"),
+                 QByteArrayLiteral("<Data><Form Name=\"new\"/></Data>"));
     EXPECT_TRUE(store::getReportDoc().selectSingleNode(QStringLiteral("//Form[@Name='old']")));
     store::discardReportDoc();
     EXPECT_TRUE(store::getReportDoc().selectSingleNode(QStringLiteral("//Form[@Name='new']")));
@@ -52,10 +54,11 @@ TEST(ReportDoc, SharedDocumentIsLoadedOnceAndDiscarded) {
 
 TEST(ReportDoc, SavingKeepsAnEarlierRunsFormsAndNeverDuplicates) {
     TempProgramFolder folder;
-    folder.write(QStringLiteral("Data.xml"),
-                 store::codec::toCp936(QStringLiteral(
-                     "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"fblz\">"
-                     "<lzqk><Field Name=\"LWTM\" Type=\"String\">旧论文</Field></lzqk></Form></Data>")));
+    folder.write(
+        QStringLiteral("Data.xml"),
+        store::codec::toCp936(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"fblz\">"
+            "<lzqk><Field Name=\"LWTM\" Type=\"String\">旧论文</Field></lzqk></Form></Data>")));
     ASSERT_EQ(savePage(QStringLiteral("第一次")), QString());
     ASSERT_EQ(savePage(QStringLiteral("第二次")), QString());
 
@@ -72,30 +75,34 @@ TEST(ReportDoc, SavingKeepsAnEarlierRunsFormsAndNeverDuplicates) {
     EXPECT_EQ(doc.selectNodes(QStringLiteral("//Form[@Name='jdcg']/cgqk")).count(), 1);
     EXPECT_EQ(XmlDocument::text(doc.selectSingleNode(QStringLiteral("//Form[@Name='fblz']"))),
               QStringLiteral("旧论文"));
-    EXPECT_TRUE(QString::fromStdString(fileXml(folder)).startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>")));
+    EXPECT_TRUE(
+        QString::fromStdString(fileXml(folder))
+            .startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>")));
 }
 
 TEST(ReportDoc, FieldsGetNameAndTypeOnEverySave) {
     TempProgramFolder folder;
     folder.write(QStringLiteral("Data.xml"),
-                 QByteArrayLiteral("<Data><Form Name=\"jxbg\"><Field Name=\"XSSR\">1</Field></Form></Data>"));
+                 QByteArrayLiteral(
+                     "<Data><Form Name=\"jxbg\"><Field Name=\"XSSR\">1</Field></Form></Data>"));
     ASSERT_EQ(save::withReportDoc([](XmlDocument& doc) {
                   save::setField(doc, QStringLiteral("jxbg"), QStringLiteral("XSSR"),
                                  QStringLiteral("Float"), QStringLiteral(" 2.5 "));
               }),
               QString());
     EXPECT_EQ(fileXml(folder), "<?xml version=\"1.0\" encoding=\"GB2312\"?>"
-                              "<Data><Form Name=\"jxbg\"><Field Name=\"XSSR\" "
-                              "Type=\"Float\"> 2.5 </Field></Form></Data>");
+                               "<Data><Form Name=\"jxbg\"><Field Name=\"XSSR\" "
+                               "Type=\"Float\"> 2.5 </Field></Form></Data>");
 }
 
 TEST(ReportDoc, SummaryFieldsMoveToTheEndInWriteOrder) {
     TempProgramFolder folder;
-    folder.write(QStringLiteral("Data.xml"),
-                 QByteArrayLiteral("<Data><Form Name=\"cgcx\"><cgqk>"
-                                   "<Field Name=\"B\" Type=\"int\">1</Field>"
-                                   "<Field Name=\"OTHER\" Type=\"int\">9</Field>"
-                                   "<Field Name=\"A\" Type=\"int\">1</Field></cgqk></Form></Data>"));
+    folder.write(
+        QStringLiteral("Data.xml"),
+        QByteArrayLiteral("<Data><Form Name=\"cgcx\"><cgqk>"
+                          "<Field Name=\"B\" Type=\"int\">1</Field>"
+                          "<Field Name=\"OTHER\" Type=\"int\">9</Field>"
+                          "<Field Name=\"A\" Type=\"int\">1</Field></cgqk></Form></Data>"));
     ASSERT_EQ(save::withReportDoc([](XmlDocument& doc) {
                   save::setSummaryField(doc, QStringLiteral("A"), QStringLiteral("3"));
                   save::setSummaryField(doc, QStringLiteral("B"), QStringLiteral("4"));
@@ -139,14 +146,15 @@ TEST(ReportDoc, RecordListsCloseUpBlankRows) {
     }
     // The raw test keeps a row whose first cell is only blanks.
     ASSERT_EQ(save::withReportDoc([&](XmlDocument& doc) {
-                  save::recordList(doc, QStringLiteral("rcpy"), QStringLiteral("rcqk"), columns, rows,
-                                   save::FirstColumnTest::Raw);
+                  save::recordList(doc, QStringLiteral("rcpy"), QStringLiteral("rcqk"), columns,
+                                   rows, save::FirstColumnTest::Raw);
               }),
               QString());
     EXPECT_EQ(names().size(), 3);
     // No filled row still leaves the Form, which the completeness check counts.
     ASSERT_EQ(save::withReportDoc([&](XmlDocument& doc) {
-                  save::recordList(doc, QStringLiteral("rcpy"), QStringLiteral("rcqk"), columns, {});
+                  save::recordList(doc, QStringLiteral("rcpy"), QStringLiteral("rcqk"), columns,
+                                   {});
               }),
               QString());
     XmlDocument doc;
@@ -157,32 +165,39 @@ TEST(ReportDoc, RecordListsCloseUpBlankRows) {
 
 TEST(ReportDoc, MoneyTablesNumberRowsAndWriteZeroForEmptyAmounts) {
     TempProgramFolder folder;
-    const QStringList names = {QStringLiteral("KM"), QStringLiteral("HDYSS"), QStringLiteral("ZQPZS")};
+    const QStringList names = {QStringLiteral("KM"), QStringLiteral("HDYSS"),
+                               QStringLiteral("ZQPZS")};
     for (int pass = 0; pass < 2; ++pass)
         ASSERT_EQ(save::withReportDoc([&](XmlDocument& doc) {
-                      save::moneyTable(doc, QStringLiteral("jfly"), QStringLiteral("Income"), names,
-                                       {{QStringLiteral("市财政"), QStringLiteral("10.5"), QString()},
-                                        {QStringLiteral("自筹"), QString(), QStringLiteral("3")}});
+                      save::moneyTable(
+                          doc, QStringLiteral("jfly"), QStringLiteral("Income"), names,
+                          {{QStringLiteral("市财政"), QStringLiteral("10.5"), QString()},
+                           {QStringLiteral("自筹"), QString(), QStringLiteral("3")}});
                   }),
                   QString());
     EXPECT_EQ(fileXml(folder),
               std::string("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"jfly\">"
-                             "<Income Source=\"1\"><Money Name=\"KM\">市财政</Money><Money Name=\"HDYSS\">10.5</Money><Money Name=\"ZQPZS\">0</Money></Income>"
-                             "<Income Source=\"2\"><Money Name=\"KM\">自筹</Money><Money Name=\"HDYSS\">0</Money><Money Name=\"ZQPZS\">3</Money></Income>"
-                             "</Form></Data>"));
+                          "<Income Source=\"1\"><Money Name=\"KM\">市财政</Money><Money "
+                          "Name=\"HDYSS\">10.5</Money><Money Name=\"ZQPZS\">0</Money></Income>"
+                          "<Income Source=\"2\"><Money Name=\"KM\">自筹</Money><Money "
+                          "Name=\"HDYSS\">0</Money><Money Name=\"ZQPZS\">3</Money></Income>"
+                          "</Form></Data>"));
 }
 
 TEST(ReportDoc, DocumentWithoutRootGetsDataAndDeclaration) {
     TempProgramFolder folder;
     folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<!-- kept --><broken"));
     ASSERT_EQ(savePage(QStringLiteral("x")), QString());
-    EXPECT_TRUE(QString::fromStdString(fileXml(folder)).startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"jxbg\">")));
+    EXPECT_TRUE(QString::fromStdString(fileXml(folder))
+                    .startsWith(QStringLiteral(
+                        "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"jxbg\">")));
 
     // A comment before the root stays where it is.
     folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<!-- kept --><Data/>"));
     store::discardReportDoc();
     ASSERT_EQ(savePage(QStringLiteral("x")), QString());
-    EXPECT_TRUE(QString::fromStdString(fileXml(folder)).contains(QStringLiteral("?><!-- kept --><Data><Form")));
+    EXPECT_TRUE(QString::fromStdString(fileXml(folder))
+                    .contains(QStringLiteral("?><!-- kept --><Data><Form")));
 }
 
 // Whichever page saves first and whatever the file declared, the agency gets GB2312.
@@ -252,14 +267,16 @@ TEST(VerifyXML, ReportsTheFirstMissingPartInOrder) {
         {{}, QStringLiteral("结项报告基本信息")},
         {{QStringLiteral("fblz"), QStringLiteral("rcpy"), QStringLiteral("jdcg")},
          QStringLiteral("结项报告基本信息")},
-        {{QStringLiteral("jxbg"), QStringLiteral("fblz"), QStringLiteral("rcpy"), QStringLiteral("jdcg")},
+        {{QStringLiteral("jxbg"), QStringLiteral("fblz"), QStringLiteral("rcpy"),
+          QStringLiteral("jdcg")},
          QStringLiteral("专利情况")},
         {{QStringLiteral("jxbg"), QStringLiteral("sqzl"), QStringLiteral("rcpy")},
          QStringLiteral("发表论著")},
-        {{QStringLiteral("jxbg"), QStringLiteral("sqzl"), QStringLiteral("fblz"), QStringLiteral("jdcg")},
+        {{QStringLiteral("jxbg"), QStringLiteral("sqzl"), QStringLiteral("fblz"),
+          QStringLiteral("jdcg")},
          QStringLiteral("人才培养")},
-        {{QStringLiteral("jdcg"), QStringLiteral("rcpy"), QStringLiteral("fblz"), QStringLiteral("sqzl"),
-          QStringLiteral("jxbg")},
+        {{QStringLiteral("jdcg"), QStringLiteral("rcpy"), QStringLiteral("fblz"),
+          QStringLiteral("sqzl"), QStringLiteral("jxbg")},
          QString()},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,9 @@ using testing_support::TempProgramFolder;
 
 namespace {
 
-QByteArray gbk(const QString& s) { return store::codec::toCp936(s); }
+QByteArray gbk(const QString& s) {
+    return store::codec::toCp936(s);
+}
 
 const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>");
 
@@ -25,7 +27,8 @@ TEST(XmlLoad, BrokenOrMissingFilesLoadAsEmptyDocuments) {
         {"empty file", QByteArray()},
         {"truncated", QByteArrayLiteral("<?xml version=\"1.0\"?><Data><Form>")},
         {"not xml", QByteArrayLiteral("PK\x03\x04 binary")},
-        {"unknown encoding", QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"X-NONE\"?><Data/>")},
+        {"unknown encoding",
+         QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"X-NONE\"?><Data/>")},
         {"only a declaration", QByteArrayLiteral("<?xml version=\"1.0\"?>")},
     };
     for (const auto& [name, bytes] : cases) {
@@ -46,8 +49,9 @@ TEST(XmlLoad, BrokenOrMissingFilesLoadAsEmptyDocuments) {
 
 TEST(XmlLoad, HonoursDeclaredEncodingAndDropsWhitespaceText) {
     TempProgramFolder folder(false);
-    const QString body = QStringLiteral("<Data>\r\n  <Form Name=\"jxbg\">\n\t<Field Name=\"A\">项目名称</Field>\n"
-                                        "  </Form>\n</Data>");
+    const QString body =
+        QStringLiteral("<Data>\r\n  <Form Name=\"jxbg\">\n\t<Field Name=\"A\">项目名称</Field>\n"
+                       "  </Form>\n</Data>");
     for (const char* label : {"GB2312", "GBK", "gb2312"}) {
         folder.write(QStringLiteral("f.xml"),
                      gbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>")
@@ -55,7 +59,8 @@ TEST(XmlLoad, HonoursDeclaredEncodingAndDropsWhitespaceText) {
                          body));
         XmlDocument doc;
         doc.load(folder.file(QStringLiteral("f.xml")));
-        const auto field = doc.selectSingleNode(QStringLiteral("//Form[@Name='jxbg']/Field[@Name='A']"));
+        const auto field =
+            doc.selectSingleNode(QStringLiteral("//Form[@Name='jxbg']/Field[@Name='A']"));
         ASSERT_TRUE(field) << label;
         EXPECT_EQ(XmlDocument::text(field), QStringLiteral("项目名称")) << label;
         // Only element children remain.
@@ -91,8 +96,10 @@ TEST(XmlLoad, NestingBeyondTheLimitIsRefusedWithoutExhaustingTheStack) {
     const auto field = doc.selectSingleNode(QStringLiteral("//Field[@Name='PRJ_NAME']"));
     EXPECT_EQ(XmlDocument::text(field), QStringLiteral("项目"));
     XmlDocument::setText(field, QStringLiteral("新项目"));
-    EXPECT_EQ(doc.xml(), QStringLiteral(
-                             "<Data><Form Name=\"jxbg\"><Field Name=\"PRJ_NAME\">新项目</Field></Form></Data>"));
+    EXPECT_EQ(
+        doc.xml(),
+        QStringLiteral(
+            "<Data><Form Name=\"jxbg\"><Field Name=\"PRJ_NAME\">新项目</Field></Form></Data>"));
     EXPECT_FALSE(doc.loadBytes(nested(deepest + 1, "x")));
 }
 
@@ -129,7 +136,9 @@ TEST(XmlSave, DropsCharactersXmlCannotHold) {
     XmlDocument doc;
     doc.prependProcessingInstruction(QStringLiteral("xml"), store::gb2312DeclarationData());
     auto data = XmlDocument::appendElement(doc.root(), QStringLiteral("Data"));
-    XmlDocument::setText(data, QStringLiteral("a\x01\x08""b\tc\x1f""d"));
+    XmlDocument::setText(data, QStringLiteral("a\x01\x08"
+                                              "b\tc\x1f"
+                                              "d"));
     XmlDocument::setAttribute(data, QStringLiteral("HTBH"), QStringLiteral("x\x02y"));
     doc.save(folder.file(QStringLiteral("Data.xml")));
     XmlDocument back;
@@ -191,12 +200,15 @@ TEST(XmlSave, ReplacesAtomicallyLeavingNoTemporaryFiles) {
 
 TEST(XmlSelect, PathShapesFindInDocumentOrder) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadBytes(QStringLiteral(
-        "<Data><Form Name='jxbg'><Field Name='PRJ_ID'>1</Field><Field Name='PRJ_ID'>2</Field></Form>"
-        "<Form Name='cgcx'><cgqk><Field Name='A'>3</Field></cgqk></Form>"
-        "<Form Name='jfly'><Income Source='1'><Money Name='KM'>财政</Money></Income>"
-        "<Income Source='2'/></Form><Codes><JHLB parent='02'>x</JHLB><JHLB parent='01'>y</JHLB>"
-        "<g><JHLB parent='02'>z</JHLB></g></Codes></Data>").toUtf8()));
+    ASSERT_TRUE(doc.loadBytes(
+        QStringLiteral(
+            "<Data><Form Name='jxbg'><Field Name='PRJ_ID'>1</Field><Field "
+            "Name='PRJ_ID'>2</Field></Form>"
+            "<Form Name='cgcx'><cgqk><Field Name='A'>3</Field></cgqk></Form>"
+            "<Form Name='jfly'><Income Source='1'><Money Name='KM'>财政</Money></Income>"
+            "<Income Source='2'/></Form><Codes><JHLB parent='02'>x</JHLB><JHLB parent='01'>y</JHLB>"
+            "<g><JHLB parent='02'>z</JHLB></g></Codes></Data>")
+            .toUtf8()));
     struct Case {
         const char16_t* path;
         int count;
@@ -218,14 +230,16 @@ TEST(XmlSelect, PathShapesFindInDocumentOrder) {
         const auto first = doc.selectSingleNode(path);
         EXPECT_EQ(bool(first), c.count > 0) << path.toStdString();
         if (c.firstText) {
-            EXPECT_EQ(XmlDocument::text(first), QString::fromUtf16(c.firstText)) << path.toStdString();
+            EXPECT_EQ(XmlDocument::text(first), QString::fromUtf16(c.firstText))
+                << path.toStdString();
         }
     }
     const auto data = doc.documentElement();
     EXPECT_TRUE(XmlDocument::selectSingleNode(data, QStringLiteral("Form[@Name='cgcx']")));
     EXPECT_EQ(XmlDocument::text(data.child("Codes")), QStringLiteral("xyz"));
     EXPECT_THROW(doc.selectSingleNode(QStringLiteral("Form[@Name='x")), XmlError);
-    EXPECT_THROW(XmlDocument::selectSingleNode(store::XmlNode(), QStringLiteral("Field")), XmlError);
+    EXPECT_THROW(XmlDocument::selectSingleNode(store::XmlNode(), QStringLiteral("Field")),
+                 XmlError);
 }
 
 TEST(XmlEdit, AppendMovesAndAttributesReplace) {
