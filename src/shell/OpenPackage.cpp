@@ -30,14 +30,15 @@ QString unwritableFolder(const QString& systemText) {
 class Moves {
 public:
     bool move(const QString& from, const QString& to) {
-        if (!QFile::rename(from, to))
+        // Files and folders alike, and never a copy in place of a rename.
+        if (!QDir().rename(from, to))
             return false;
         done_.emplace_back(from, to);
         return true;
     }
     void undo() {
         for (auto it = done_.rbegin(); it != done_.rend(); ++it)
-            QFile::rename(it->second, it->first);
+            QDir().rename(it->second, it->first);
         done_.clear();
     }
 

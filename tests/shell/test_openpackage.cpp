@@ -190,6 +190,32 @@ TEST(OpenPackage, CraftedAndDamagedPackagesAreRefusedWithTheirReason) {
     EXPECT_EQ(store::save::withReportDoc([](store::XmlDocument&) {}), QString());
 }
 
+// Replacing the working files is a series of renames; when one fails, the ones done are
+// undone, and the user is told.
+TEST(OpenPackage, AFailureWhileReplacingPutsEveryFileBack) {
+    TempProgramFolder folder;
+    QTemporaryDir outside;
+    shell::frmMain w;
+    ASSERT_TRUE(openThroughButton(w, writePackage(outside, QStringLiteral("林海CW2024-101.esp"),
+                                                  {{QStringLiteral("Data.xml"),
+                                                    report(QStringLiteral("现在的项目"))},
+                                                   {QStringLiteral("1.doc"), "word report"}}))
+                    .empty());
+    folder.write(QStringLiteral("gzbg.doc"), "work report");
+    const Snapshot before = snapshot(folder, w);
+    // The Word report of the next package cannot take its name: a folder is in the way.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("x.doc")));
+    const auto seen = openThroughButton(
+        w, writePackage(outside, QStringLiteral("x.esp"),
+                        {{QStringLiteral("Data.xml"), report(QStringLiteral("另一个项目"))},
+                         {QStringLiteral("1.doc"), "other word report"}}));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.startsWith(QStringLiteral("打开文件错误：无法在程序文件夹中写入")));
+    QDir(folder.path()).rmdir(QStringLiteral("x.doc"));
+    EXPECT_TRUE(snapshot(folder, w) == before);
+    EXPECT_EQ(folder.read(QStringLiteral("gzbg.doc")), QByteArray("work report"));
+}
+
 // A report document in UTF-16 opens, and is from then on the program's own GB2312 document
 // that saves like any other.
 TEST(OpenPackage, AReportInAnotherEncodingOpensAndSavesAsGb2312) {
