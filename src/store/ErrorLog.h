@@ -20,10 +20,11 @@ enum ErrorNumber : int {
 QString errorLogLine(const QString& description, int number, const QString& module,
                      const QString& procedure, const QDateTime& when);
 
-// Appends that line to "error.log" in the program folder in code page 936. Gives up
-// silently when the log cannot be written.
-void appendErrorLog(const QString& description, int number, const QString& module,
-                    const QString& procedure);
+// Appends that line to "error.log" in the program folder in code page 936. Returns an empty
+// text, or when the line could not be written whole the reason for the user, with the log
+// left as it was before. Never reports anything itself, so a failing log cannot feed itself.
+QString appendErrorLog(const QString& description, int number, const QString& module,
+                       const QString& procedure);
 
 // How a failure that a procedure guards against is reported. The user interface installs
 // a handler that shows the message box first; without one the failure is only logged.
