@@ -103,10 +103,17 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     }
 
     const QString why = doc.save(reportPath);
-    if (!why.isEmpty())
-        return failed(QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") +
-                          why,
-                      why, store::kErrPermissionDenied);
+    if (!why.isEmpty()) {
+        // A report Word holds open is locked; a full disk is not helped by closing Word.
+        const QFileInfo held(reportPath);
+        const auto writeBits =
+            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (held.exists() && (!held.isWritable() || !(held.permissions() & writeBits)))
+            return failed(
+                QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") + why,
+                why, store::kErrPermissionDenied);
+        return failed(QStringLiteral("结项报告没有生成。\n") + why, why, store::kErrFileAccess);
+    }
 
     result.outcome = ReportResult::Outcome::Generated;
     result.reportPath = reportPath;

@@ -67,8 +67,8 @@ CopyOutcome copyOver(const QString& from, const QString& to) {
 // Puts the freshly staged folder in the place of "attach" in two renames, with the previous
 // one moved aside until the new one is in place. Returns an empty text on success.
 QString replaceFolder(const QString& staged, const QString& attach) {
-    const QString aside =
-        QFileInfo(attach).path() + u'/' + QString::fromLatin1(kStagingPrefix) + u"previous";
+    const QString aside = QFileInfo(attach).path() + u'/' + QString::fromLatin1(kStagingPrefix) +
+                          QStringLiteral("previous");
     QDir(aside).removeRecursively();
     const bool hadOne = QFileInfo::exists(attach);
     if (hadOne && !QDir().rename(attach, aside))

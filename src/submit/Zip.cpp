@@ -140,6 +140,11 @@ bool sameReport(const QString& path, const QByteArray& stagedData) {
     return contractNumber(theirs) == ours;
 }
 
+bool isZip(const QString& path) {
+    QString why;
+    return bool(openForReading(path, &why));
+}
+
 // Copies the file at from into the open temporary file, checking that all of it arrived.
 QString copyInto(const QString& from, QFile& to) {
     QFile in(from);
@@ -152,11 +157,10 @@ QString copyInto(const QString& from, QFile& to) {
             return in.errorString();
         if (n == 0)
             break;
-        if (to.write(buffer.data(), n) != n)
-            return to.errorString();
+        QString why;
+        if (!store::writeAllTo(to, QByteArray::fromRawData(buffer.data(), n), &why).isEmpty())
+            return why;
     }
-    if (!to.flush())
-        return to.errorString();
     if (to.size() != in.size())
         return QStringLiteral("%1 of %2 bytes copied").arg(to.size()).arg(in.size());
     return {};
@@ -315,9 +319,11 @@ ZipResult ZipData(const QString& archivePath, const QStringList& files,
     } removeTemp{tempPath};
     temp.setAutoRemove(false);
 
-    // Entries not listed this time are kept only from an earlier package of the same report.
+    // Entries not listed this time are kept only from an earlier package of the same report;
+    // without a report document in the list there is nothing the two could disagree on.
     result.updatedInPlace =
-        target.isFile() && !stagedDataBytes.isEmpty() && sameReport(archivePath, stagedDataBytes);
+        target.isFile() &&
+        (stagedData.isEmpty() ? isZip(archivePath) : sameReport(archivePath, stagedDataBytes));
     if (result.updatedInPlace) {
         const QString why = copyInto(archivePath, temp);
         if (!why.isEmpty())

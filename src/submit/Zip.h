@@ -33,12 +33,12 @@ QStringList packageFiles(const QString& stagingFolder = store::attachFolder());
 
 // Writes the ZIP archive at archivePath with one deflated entry per listed file that exists,
 // named by its bare file name, in list order. An existing package of the same report (its
-// "Data.xml" names the same contract number as the listed one) is updated: listed entries
-// are replaced, the others kept. Anything else there is replaced by a fresh archive, so a
-// package never mixes two reports. The archive is written beside the target, read back
-// whole (every entry's CRC, every listed file's size, "Data.xml" byte for byte) and only then
-// renamed over the target, so on failure the previous file stays as it was. Fails when no
-// listed file exists or two share a name.
+// "Data.xml" names the same contract number as the listed one; any existing archive when no
+// "Data.xml" is listed) is updated: listed entries are replaced, the others kept. Anything
+// else there is replaced by a fresh archive, so a package never mixes two reports. The archive is
+// written beside the target, read back whole (every entry's CRC, every listed file's size,
+// "Data.xml" byte for byte) and only then renamed over the target, so on failure the previous file
+// stays as it was. Fails when no listed file exists or two share a name.
 ZipResult ZipData(const QString& archivePath, const QStringList& files,
                   const ZipProgress& progress = {});
 
