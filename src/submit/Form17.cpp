@@ -28,6 +28,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace submit {
 namespace {
 
@@ -274,20 +276,25 @@ bool Form17::stageDocuments() {
         return fail(QStringLiteral("无法创建文件夹 %1：%2。")
                         .arg(QDir::toNativeSeparators(store::programFolder()),
                              store::fileFailureCause(staging.errorString())));
+    std::vector<const Staged*> copied;
     for (const Staged& d : documents) {
         // The report was checked for before; the attachments are optional here.
         if (!QFileInfo::exists(d.source))
             continue;
-        const QString staged = staging.filePath(QString::fromUtf16(d.stagedName));
-        const CopyOutcome copied = copyOver(d.source, staged);
-        if (copied.sourceUnreadable) {
+        const CopyOutcome outcome =
+            copyOver(d.source, staging.filePath(QString::fromUtf16(d.stagedName)));
+        if (outcome.sourceUnreadable) {
             refuse(this, QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。"));
             return false;
         }
-        if (!copied.error.isEmpty())
-            return fail(copied.error);
-        if (!store::writeManifest(QString::fromUtf16(d.code), QStringLiteral(".doc"),
-                                  d.manifestName, QFileInfo(staged).size()))
+        if (!outcome.error.isEmpty())
+            return fail(outcome.error);
+        copied.push_back(&d);
+    }
+    for (const Staged* d : copied) {
+        const QString staged = staging.filePath(QString::fromUtf16(d->stagedName));
+        if (!store::writeManifest(QString::fromUtf16(d->code), QStringLiteral(".doc"),
+                                  d->manifestName, QFileInfo(staged).size()))
             return false;
     }
     const QString replaced = replaceFolder(staging.path(), store::attachFolder());

@@ -302,6 +302,9 @@ ZipResult ZipData(const QString& archivePath, const QStringList& files,
     const QFileInfo target(archivePath);
     if (target.isDir())
         return fail(QStringLiteral("这是一个文件夹，不是文件。"));
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return fail(QStringLiteral("文件夹 %1 不存在。")
+                        .arg(QDir::toNativeSeparators(target.absolutePath())));
 
     // The new archive is made beside the target and checked before it takes the target's
     // place, so a failed or damaged write leaves the earlier package as it was.

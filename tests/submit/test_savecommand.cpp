@@ -244,3 +244,30 @@ TEST(SaveCommand, SavingOverAnotherReportsPackageDoesNotMixTheTwo) {
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
     EXPECT_EQ(data.readAll(), f.folder.read(QStringLiteral("Data.xml")));
 }
+
+// The written package is damaged on its way to the disk: the check after writing catches it,
+// the user sees the failure, and the earlier package stays.
+TEST(SaveCommand, APackageThatDoesNotReadBackIsAFailure) {
+    SaveFixture f;
+    f.fillForm1();
+    const QString target = f.outside.filePath(QStringLiteral("报告.esp"));
+    ASSERT_EQ(f.pressSave(target).size(), 1u);
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray package = earlier.readAll();
+    earlier.close();
+
+    submit::setArchiveWrittenHook([](const QString& written) {
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.resize(file.size() - 30);
+    });
+    const auto seen = f.pressSave(target);
+    submit::setArchiveWrittenHook(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("校验失败"))) << seen[0].text.toStdString();
+    EXPECT_EQ(seen[1].text, QStringLiteral("保存失败！"));
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), package);
+}
