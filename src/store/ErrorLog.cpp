@@ -8,10 +8,18 @@
 #include <QFile>
 #include <QLocale>
 
+#include <utility>
+
 namespace store {
 namespace {
 ErrorReporter& reporter() {
     static ErrorReporter value;
+    return value;
+}
+
+// Why the last line could not be appended, for reportError to pass on once.
+QString& logFailure() {
+    static QString value;
     return value;
 }
 } // namespace
@@ -46,7 +54,9 @@ QString appendErrorLog(const QString& description, int number, const QString& mo
     } else {
         cause = fileFailureCause(log.errorString());
     }
-    return QStringLiteral("无法写入错误日志 %1：%2。").arg(QDir::toNativeSeparators(path), cause);
+    logFailure() =
+        QStringLiteral("无法写入错误日志 %1：%2。").arg(QDir::toNativeSeparators(path), cause);
+    return logFailure();
 }
 
 void setErrorReporter(ErrorReporter r) {
@@ -55,10 +65,22 @@ void setErrorReporter(ErrorReporter r) {
 
 void reportError(const QString& module, const QString& procedure, const QString& description,
                  int number) {
-    if (reporter())
-        reporter()(module, procedure, description, number);
-    else
+    logFailure().clear();
+    if (!reporter()) {
         appendErrorLog(description, number, module, procedure);
+        return;
+    }
+    reporter()(module, procedure, description, number);
+    // The user hears once that the log could not take the line; that report's own line may
+    // fail to go into the log as well and is not reported again.
+    static bool passingOn = false;
+    const QString failure = std::exchange(logFailure(), QString());
+    if (failure.isEmpty() || passingOn)
+        return;
+    passingOn = true;
+    reporter()(module, procedure, failure, kErrFileAccess);
+    passingOn = false;
+    logFailure().clear();
 }
 
 } // namespace store

@@ -30,6 +30,7 @@ QString appendErrorLog(const QString& description, int number, const QString& mo
 // a handler that shows the message box first; without one the failure is only logged.
 using ErrorReporter = std::function<void(const QString& module, const QString& procedure,
                                          const QString& description, int number)>;
+// reportError also tells the user, through the reporter, when the log could not take the line.
 void setErrorReporter(ErrorReporter reporter);
 void reportError(const QString& module, const QString& procedure, const QString& description,
                  int number);

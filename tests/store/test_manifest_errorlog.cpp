@@ -6,6 +6,7 @@
 #include "store/SafeFile.h"
 #include "store/Settings.h"
 #include "store/XmlDocument.h"
+#include "store/ui/Common.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -199,4 +200,25 @@ TEST(Settings, EachTestProcessHasItsOwn) {
     // Temporary files go to a folder of this process too.
     EXPECT_TRUE(settings.fileName().startsWith(QFileInfo(QDir::tempPath()).path()))
         << settings.fileName().toStdString();
+}
+
+// A log that cannot take the line: the user is told so once, in Chinese, after the failure
+// itself, and the log stays as it was.
+TEST(ErrorLog, ALogThatCannotBeWrittenIsReportedOnceAndKeptAsItWas) {
+    TempProgramFolder folder(false);
+    folder.write(QStringLiteral("error.log"), QByteArray(1060, 'l'));
+    ui::installErrorReporter(); // the program's own: a message box, then the log
+    std::vector<testing_support::SeenMessage> seen;
+    {
+        const testing_support::FileSizeLimit limit(1070);
+        seen = testing_support::answerMessages([] {
+            store::reportError(QStringLiteral("save"), QStringLiteral("a.esp"),
+                               QStringLiteral("无法创建文件夹 attach"), store::kErrFileAccess);
+        });
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("无法创建文件夹 attach"));
+    EXPECT_TRUE(seen[1].text.contains(QStringLiteral("error.log")));
+    EXPECT_TRUE(seen[1].text.contains(kTooLarge)) << seen[1].text.toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("error.log")), QByteArray(1060, 'l'));
 }
