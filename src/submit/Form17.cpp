@@ -297,6 +297,10 @@ bool Form17::stageDocuments() {
                                   d->manifestName, QFileInfo(staged).size()))
             return false;
     }
+    // A temporary folder is private to its owner; "attach" is an ordinary folder.
+    QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::ExeOther);
     const QString replaced = replaceFolder(staging.path(), store::attachFolder());
     if (!replaced.isEmpty())
         return fail(replaced);
