@@ -27,15 +27,6 @@ ReportResult failed(const QString& message, const QString& description, int numb
     return r;
 }
 
-// Copies through a temporary file, so a failed copy never leaves half a backup.
-QString copyOver(const QString& from, const QString& to) {
-    QFile file(from);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取文件 %1：%2")
-            .arg(QDir::toNativeSeparators(from), file.errorString());
-    return store::writeFileAtomically(to, file.readAll());
-}
-
 // The previous report gives its closing section only when it was made from a template of
 // this kind and for the same side of the innovation fund.
 bool qualifies(const WordDocument& backup, const QString& category) {
@@ -78,7 +69,7 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     for (const QString& from : {reportPath, olderReport}) {
         if (!QFileInfo::exists(from))
             continue;
-        const QString why = copyOver(from, backupPath);
+        const QString why = store::copyFileAtomically(from, backupPath);
         if (!why.isEmpty())
             return failed(QStringLiteral("无法备份上次生成的结项报告，结项报告没有生成。\n") + why,
                           why, store::kErrFileAccess);
@@ -112,10 +103,17 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     }
 
     const QString why = doc.save(reportPath);
-    if (!why.isEmpty())
-        return failed(QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") +
-                          why,
-                      why, store::kErrPermissionDenied);
+    if (!why.isEmpty()) {
+        // A report Word holds open is locked; a full disk is not helped by closing Word.
+        const QFileInfo held(reportPath);
+        const auto writeBits =
+            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (held.exists() && (!held.isWritable() || !(held.permissions() & writeBits)))
+            return failed(
+                QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") + why,
+                why, store::kErrPermissionDenied);
+        return failed(QStringLiteral("结项报告没有生成。\n") + why, why, store::kErrFileAccess);
+    }
 
     result.outcome = ReportResult::Outcome::Generated;
     result.reportPath = reportPath;

@@ -1,15 +1,25 @@
 #include "ErrorLog.h"
 
 #include "Codec.h"
+#include "FileError.h"
 #include "Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+
+#include <utility>
 
 namespace store {
 namespace {
 ErrorReporter& reporter() {
     static ErrorReporter value;
+    return value;
+}
+
+// Why the last line could not be appended, for reportError to pass on once.
+QString& logFailure() {
+    static QString value;
     return value;
 }
 } // namespace
@@ -22,23 +32,55 @@ QString errorLogLine(const QString& description, int number, const QString& modu
            u'\t' + stamp + QStringLiteral("\r\n");
 }
 
-void appendErrorLog(const QString& description, int number, const QString& module,
-                    const QString& procedure) {
-    QFile log(programPath(QStringLiteral("error.log")));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    log.write(codec::toCp936(
-        errorLogLine(description, number, module, procedure, QDateTime::currentDateTime())));
+QString appendErrorLog(const QString& description, int number, const QString& module,
+                       const QString& procedure) {
+    const QString path = programPath(QStringLiteral("error.log"));
+    const QByteArray line = codec::toCp936(
+        errorLogLine(description, number, module, procedure, QDateTime::currentDateTime()));
+    QFile log(path);
+    QString why;
+    QString cause;
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const qint64 before = log.size();
+        // Straight to the file, so a full disk or a size limit shows at once and the file can
+        // be cut back; a buffered write would fail only at closing, unnoticed.
+        cause = writeAllTo(log, line, &why);
+        if (cause.isEmpty() && log.size() == before + line.size())
+            return {};
+        if (cause.isEmpty())
+            cause = fileFailureCause(why);
+        // Half a line would spoil the next one.
+        log.resize(before);
+    } else {
+        cause = fileFailureCause(log.errorString());
+    }
+    logFailure() =
+        QStringLiteral("无法写入错误日志 %1：%2。").arg(QDir::toNativeSeparators(path), cause);
+    return logFailure();
 }
 
-void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
+void setErrorReporter(ErrorReporter r) {
+    reporter() = std::move(r);
+}
 
 void reportError(const QString& module, const QString& procedure, const QString& description,
                  int number) {
-    if (reporter())
-        reporter()(module, procedure, description, number);
-    else
+    logFailure().clear();
+    if (!reporter()) {
         appendErrorLog(description, number, module, procedure);
+        return;
+    }
+    reporter()(module, procedure, description, number);
+    // The user hears once that the log could not take the line; that report's own line may
+    // fail to go into the log as well and is not reported again.
+    static bool passingOn = false;
+    const QString failure = std::exchange(logFailure(), QString());
+    if (failure.isEmpty() || passingOn)
+        return;
+    passingOn = true;
+    reporter()(module, procedure, failure, kErrFileAccess);
+    passingOn = false;
+    logFailure().clear();
 }
 
 } // namespace store

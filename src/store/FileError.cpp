@@ -1,7 +1,13 @@
 #include "FileError.h"
 
+#include <QFileDevice>
+
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace store {
 namespace {
@@ -53,6 +59,33 @@ QString fileFailureCause(const QString& technicalText) {
             return QString::fromUtf16(c.text);
     }
     return QString::fromUtf16(kUnknown);
+}
+
+QString writeAllTo(QFileDevice& file, const QByteArray& bytes, QString* technicalText) {
+#ifdef Q_OS_UNIX
+    // Whatever Qt still holds goes first.
+    if (file.flush()) {
+        const int fd = file.handle();
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int number = n < 0 ? errno : EIO;
+                *technicalText = QString::fromLocal8Bit(std::strerror(number));
+                return fileFailureCause(number);
+            }
+            done += n;
+        }
+        return {};
+    }
+#else
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return {};
+#endif
+    *technicalText = file.errorString();
+    return fileFailureCause(*technicalText);
 }
 
 } // namespace store

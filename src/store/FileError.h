@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+class QFileDevice;
 
 namespace store {
 
@@ -11,5 +14,10 @@ QString fileFailureCause(const QString& technicalText);
 
 // The cause for a C library error number (errno).
 QString fileFailureCause(int errorNumber);
+
+// Writes all of bytes to the open file straight through its handle, past Qt's buffer, whose
+// failures lose the system's error number. Returns an empty text, or the cause as above with
+// the technical text in *technicalText.
+QString writeAllTo(QFileDevice& file, const QByteArray& bytes, QString* technicalText);
 
 } // namespace store

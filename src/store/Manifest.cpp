@@ -11,24 +11,24 @@ QByteArray manifestBytes(const QString& packageCode, const QString& extension,
                          const QString& fileName, qint64 size) {
     const QString typeName = extension.startsWith(u'.') ? extension.mid(1) : extension;
     const QString crlf = QStringLiteral("\r\n");
-    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>") + crlf +
-                         QStringLiteral("<Data>") + crlf +
-                         QStringLiteral(" <Form Name=\"sctg\">") + crlf +
-                         QStringLiteral("   <File Name=\"%1\"  Type=\"%2\" Size=\"%3\">%4%5</File>")
-                             .arg(fileName, typeName, QString::number(size), packageCode,
-                                  extension) +
-                         crlf + QStringLiteral(" </Form>") + crlf + QStringLiteral("</Data>") +
-                         crlf;
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>") + crlf +
+        QStringLiteral("<Data>") + crlf + QStringLiteral(" <Form Name=\"sctg\">") + crlf +
+        QStringLiteral("   <File Name=\"%1\"  Type=\"%2\" Size=\"%3\">%4%5</File>")
+            .arg(fileName, typeName, QString::number(size), packageCode, extension) +
+        crlf + QStringLiteral(" </Form>") + crlf + QStringLiteral("</Data>") + crlf;
     return codec::toCp936(text);
 }
 
-void writeManifest(const QString& packageCode, const QString& extension, const QString& fileName,
+bool writeManifest(const QString& packageCode, const QString& extension, const QString& fileName,
                    qint64 size) {
-    const QString error = writeFileAtomically(programPath(QStringLiteral("sctg.xml")),
-                                              manifestBytes(packageCode, extension, fileName, size));
-    if (!error.isEmpty())
-        reportError(QStringLiteral("Data_MOD"), QStringLiteral("setTextBox"), error,
-                    kErrFileAccess);
+    const QString error =
+        writeFileAtomically(programPath(QStringLiteral("sctg.xml")),
+                            manifestBytes(packageCode, extension, fileName, size));
+    if (error.isEmpty())
+        return true;
+    reportError(QStringLiteral("Data_MOD"), QStringLiteral("setTextBox"), error, kErrFileAccess);
+    return false;
 }
 
 } // namespace store

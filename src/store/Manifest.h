@@ -10,8 +10,8 @@ namespace store {
 QByteArray manifestBytes(const QString& packageCode, const QString& extension,
                          const QString& fileName, qint64 size);
 
-// Rewrites "sctg.xml" in the program folder; a failure is reported and otherwise ignored.
-void writeManifest(const QString& packageCode, const QString& extension, const QString& fileName,
+// Rewrites "sctg.xml" in the program folder. A failure is reported and gives false.
+bool writeManifest(const QString& packageCode, const QString& extension, const QString& fileName,
                    qint64 size);
 
 } // namespace store

@@ -6,6 +6,7 @@
 #include "pages/Form12.h"
 #include "report/ReportGenerator.h"
 #include "store/ErrorLog.h"
+#include "store/FileError.h"
 #include "store/Manifest.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
@@ -23,8 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace submit {
 namespace {
@@ -33,6 +37,9 @@ const QString kMakeReportCaption = QStringLiteral("生成结项报告(&R)");
 const QString kNotYetWritten = QStringLiteral("上报文件尚未生成");
 const QString kWrittenTo = QStringLiteral("上报文件所在路径:");
 const QString kError = QStringLiteral("错误");
+const QString kIncomplete = QStringLiteral("报告填写不完整，请检查！");
+// A staging folder left by an interrupted submit may be removed.
+constexpr char kStagingPrefix[] = ".attach-staging-";
 
 QString instructionHtml() {
     return QStringLiteral(
@@ -53,20 +60,28 @@ struct CopyOutcome {
     bool sourceUnreadable = false; // typically a document another program holds open
 };
 
-// Through a temporary file renamed over the target, so a failed copy never leaves half a
-// document where a whole one stood.
 CopyOutcome copyOver(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return {QStringLiteral("无法读取文件 %1：%2")
-                    .arg(QDir::toNativeSeparators(from), source.errorString()),
-                true};
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return {QStringLiteral("无法读取文件 %1：%2")
-                    .arg(QDir::toNativeSeparators(from), source.errorString()),
-                true};
-    return {store::writeFileAtomically(to, bytes), false};
+    CopyOutcome outcome;
+    outcome.error = store::copyFileAtomically(from, to, &outcome.sourceUnreadable);
+    return outcome;
+}
+
+// Puts the freshly staged folder in the place of "attach" in two renames, with the previous
+// one moved aside until the new one is in place. Returns an empty text on success.
+QString replaceFolder(const QString& staged, const QString& attach) {
+    const QString aside = QFileInfo(attach).path() + u'/' + QString::fromLatin1(kStagingPrefix) +
+                          QStringLiteral("previous");
+    QDir(aside).removeRecursively();
+    const bool hadOne = QFileInfo::exists(attach);
+    if (hadOne && !QDir().rename(attach, aside))
+        return QStringLiteral("无法替换文件夹 %1。").arg(QDir::toNativeSeparators(attach));
+    if (!QDir().rename(staged, attach)) {
+        if (hadOne)
+            QDir().rename(aside, attach);
+        return QStringLiteral("无法替换文件夹 %1。").arg(QDir::toNativeSeparators(attach));
+    }
+    QDir(aside).removeRecursively();
+    return {};
 }
 
 } // namespace
@@ -248,43 +263,56 @@ bool Form17::stageDocuments() {
         {store::programPath(QStringLiteral("jsbg.doc")), u"jsbg.doc", u"4",
          QStringLiteral("jsbg.doc")},
     };
+    const auto fail = [](const QString& why) {
+        store::reportError(QStringLiteral("Main_Form"), QStringLiteral("cmdTgAdd_Click"), why,
+                           store::kErrFileAccess);
+        return false;
+    };
+    // Staged in a folder of its own that replaces "attach" only once everything is there, so
+    // a submit that stops half way leaves the previous staging as it was.
+    QTemporaryDir staging(
+        store::programPath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
+    if (!staging.isValid())
+        return fail(QStringLiteral("无法创建文件夹 %1：%2。")
+                        .arg(QDir::toNativeSeparators(store::programFolder()),
+                             store::fileFailureCause(staging.errorString())));
+    std::vector<const Staged*> copied;
     for (const Staged& d : documents) {
         // The report was checked for before; the attachments are optional here.
         if (!QFileInfo::exists(d.source))
             continue;
-        const QString staged = store::attachFolder() + u'/' + QString::fromUtf16(d.stagedName);
-        const CopyOutcome copied = copyOver(d.source, staged);
-        if (copied.sourceUnreadable) {
+        const CopyOutcome outcome =
+            copyOver(d.source, staging.filePath(QString::fromUtf16(d.stagedName)));
+        if (outcome.sourceUnreadable) {
             refuse(this, QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。"));
             return false;
         }
-        if (!copied.error.isEmpty()) {
-            store::reportError(QStringLiteral("Main_Form"), QStringLiteral("cmdTgAdd_Click"),
-                               copied.error, store::kErrFileAccess);
-            return false;
-        }
-        store::writeManifest(QString::fromUtf16(d.code), QStringLiteral(".doc"), d.manifestName,
-                             QFileInfo(staged).size());
+        if (!outcome.error.isEmpty())
+            return fail(outcome.error);
+        copied.push_back(&d);
     }
+    for (const Staged* d : copied) {
+        const QString staged = staging.filePath(QString::fromUtf16(d->stagedName));
+        if (!store::writeManifest(QString::fromUtf16(d->code), QStringLiteral(".doc"),
+                                  d->manifestName, QFileInfo(staged).size()))
+            return false;
+    }
+    // A temporary folder is private to its owner; "attach" is an ordinary folder.
+    QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::ExeOther);
+    const QString replaced = replaceFolder(staging.path(), store::attachFolder());
+    if (!replaced.isEmpty())
+        return fail(replaced);
+    staging.setAutoRemove(false);
     return true;
 }
 
 void Form17::cmdSubmit_Click() {
-    const QString attach = store::attachFolder();
-    if (!QDir().mkpath(attach)) {
-        store::reportError(
-            QStringLiteral("Main_Form"), QStringLiteral("cmdTgAdd_Click"),
-            QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(attach)),
-            store::kErrFileAccess);
-        return;
-    }
-    QDir staging(attach);
-    for (const QString& name : staging.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        staging.remove(name);
-
     const auto present = [](const char16_t* name) {
         return QFileInfo::exists(store::programPath(QString::fromUtf16(name)));
     };
+    // Everything that can refuse the submit is asked before "attach" is touched.
     if (!QFileInfo::exists(reportPath())) {
         refuse(this, QStringLiteral("您还未生成结项报告，请生成完毕后再提交！"));
         return;
@@ -302,6 +330,10 @@ void Form17::cmdSubmit_Click() {
         refuse(this, QStringLiteral("您还未上传技术报告，请上传完毕后再提交！"));
         return;
     }
+    if (!store::VerifyXML().isEmpty()) {
+        refuse(this, kIncomplete);
+        return;
+    }
     if (!stageDocuments())
         return;
 
@@ -316,7 +348,7 @@ void Form17::cmdSubmit_Click() {
 
 QString Form17::SaveSQS() {
     if (!store::VerifyXML().isEmpty()) {
-        refuse(this, QStringLiteral("报告填写不完整，请检查！"));
+        refuse(this, kIncomplete);
         return {};
     }
     const CopyOutcome copied =

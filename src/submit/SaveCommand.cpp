@@ -40,13 +40,10 @@ void savePackage(QWidget* parent, const QString& reportBaseName) {
                            description, store::kErrFileAccess);
     };
     if (!QDir().mkpath(store::attachFolder()))
-        return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(store::attachFolder())));
-    QFile data(store::dataFilePath());
-    if (!data.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("无法读取 %1：%2")
-                        .arg(QDir::toNativeSeparators(store::dataFilePath()), data.errorString()));
-    const QString copyError = store::writeFileAtomically(
-        store::attachFolder() + QStringLiteral("/Data.xml"), data.readAll());
+        return fail(QStringLiteral("无法创建文件夹 %1")
+                        .arg(QDir::toNativeSeparators(store::attachFolder())));
+    const QString copyError = store::copyFileAtomically(
+        store::dataFilePath(), store::attachFolder() + QStringLiteral("/Data.xml"));
     if (!copyError.isEmpty())
         return fail(copyError);
 

@@ -14,9 +14,14 @@ namespace submit {
 
 struct ZipResult {
     bool ok = false;
-    QString message;     // why the archive was not written, for the user; empty on success
-    QStringList skipped; // listed files that did not exist and were left out
+    QString message;             // why the archive was not written, for the user; empty on success
+    QStringList skipped;         // listed files that did not exist and were left out
+    bool updatedInPlace = false; // entries of the earlier package of the same report kept
 };
+
+// Temporary archives are written beside the target under this prefix; one left behind by an
+// interrupted run may be removed.
+constexpr char kTemporaryPrefix[] = ".esp-writing-";
 
 // Called while the archive is written with the fraction done (0 to 1), so the user interface
 // can repaint during a long write.
@@ -27,12 +32,20 @@ using ZipProgress = std::function<void(double)>;
 QStringList packageFiles(const QString& stagingFolder = store::attachFolder());
 
 // Writes the ZIP archive at archivePath with one deflated entry per listed file that exists,
-// named by its bare file name, in list order. An existing ZIP archive is updated: listed
-// entries are replaced, the others kept. Any other existing file is replaced by a fresh
-// archive. The archive is written beside the target and renamed over it, so on failure the
-// previous file stays as it was. Fails when no listed file exists or two share a name.
+// named by its bare file name, in list order. An existing package of the same report (its
+// "Data.xml" names the same contract number as the listed one; any existing archive when no
+// "Data.xml" is listed) is updated: listed entries are replaced, the others kept. Anything
+// else there is replaced by a fresh archive, so a package never mixes two reports. The archive is
+// written beside the target, read back whole (every entry's CRC, every listed file's size,
+// "Data.xml" byte for byte) and only then renamed over the target, so on failure the previous file
+// stays as it was. Fails when no listed file exists or two share a name.
 ZipResult ZipData(const QString& archivePath, const QStringList& files,
                   const ZipProgress& progress = {});
+
+// Called with the path of each written temporary archive before it is checked; tests use it
+// to damage the archive as a failing disk would.
+using ArchiveWrittenHook = std::function<void(const QString& temporaryArchive)>;
+void setArchiveWrittenHook(ArchiveWrittenHook hook);
 
 struct ExtractLimits {
     qint64 maxTotalBytes = qint64(200) * 1024 * 1024; // uncompressed, counted as it streams

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ReportFixture.h"
 #include "TestSupport.h"
 #include "report/Package.h"
@@ -239,4 +240,38 @@ TEST_F(GeneratorTest, SetUpFailuresAreReportedLoggedAndNeverAnnouncedAsSuccess) 
 
     const QString log = store::codec::fromCp936(folder.read(QStringLiteral("error.log")));
     EXPECT_EQ(log.count(QStringLiteral("\tDATA_MOD\tReport2Word\t")), 4) << log.toStdString();
+}
+
+// The disk fills up while the backup or the report is written: the run fails naming the
+// cause, and the earlier report and backup stay byte for byte.
+TEST_F(GeneratorTest, AFullDiskKeepsTheEarlierReportAndBackup) {
+    ASSERT_EQ(generate(kOrdinary).outcome, ReportResult::Outcome::Generated);
+    const qint64 reportSize = folder.read(reportFile()).size();
+    const struct {
+        const char* name;
+        qint64 limit;
+    } cases[] = {
+        {"the backup does not fit", reportSize / 2},
+        // The earlier report is small enough to be backed up, the new one is not.
+        {"the report does not fit", reportSize / 2 + 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.limit > reportSize / 2)
+            folder.write(reportFile(), QByteArray(int(reportSize / 2), 'r'));
+        folder.write(backupFile(), "an earlier backup");
+        const QByteArray report = folder.read(reportFile());
+        const QString message = testing_support::inChildWithFileSizeLimit(c.limit, [&] {
+            const ReportResult r = generate(kOrdinary);
+            return r.outcome == ReportResult::Outcome::Failed ? r.message
+                                                              : QStringLiteral("not failed");
+        });
+        EXPECT_TRUE(message.contains(QStringLiteral("文件超过了系统允许的大小")))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("请先关闭"))) << message.toStdString();
+        EXPECT_EQ(folder.read(reportFile()), report);
+        if (c.limit < reportSize / 2) {
+            EXPECT_EQ(folder.read(backupFile()), "an earlier backup");
+        }
+    }
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "pages/Form1.h"
 #include "pages/Form11.h"
@@ -343,28 +344,20 @@ TEST(Form17Submit, RefusesInOrderWhatIsMissing) {
         QStringList documents;
         QStringList answers;
         QStringList messages;
-        QStringList staged;
         QByteArray data = kCompleteReport;
     };
     const Case cases[] = {
         {{photo, work, technical},
          {},
-         {QStringLiteral("您还未生成结项报告，请生成完毕后再提交！")},
-         {}},
-        {{report, work, technical}, {kCancel}, {photoQuestion}, {}},
+         {QStringLiteral("您还未生成结项报告，请生成完毕后再提交！")}},
+        {{report, work, technical}, {kCancel}, {photoQuestion}},
         {{report},
          {kOk},
-         {photoQuestion, QStringLiteral("您还未上传工作报告，请上传完毕后再提交！")},
-         {}},
-        {{report, photo, work},
-         {},
-         {QStringLiteral("您还未上传技术报告，请上传完毕后再提交！")},
-         {}},
-        // The documents are staged before the package step checks the report document.
+         {photoQuestion, QStringLiteral("您还未上传工作报告，请上传完毕后再提交！")}},
+        {{report, photo, work}, {}, {QStringLiteral("您还未上传技术报告，请上传完毕后再提交！")}},
         {{report, photo, work, technical},
          {},
          {QStringLiteral("报告填写不完整，请检查！")},
-         {QStringLiteral("1.doc"), photo, work, technical},
          "<Data><Form Name=\"jxbg\"/></Data>"},
     };
     for (const Case& c : cases) {
@@ -381,9 +374,9 @@ TEST(Form17Submit, RefusesInOrderWhatIsMissing) {
                 EXPECT_EQ(m.icon, QMessageBox::Information);
             }
         }
-        QStringList staged = c.staged;
-        staged.sort();
-        EXPECT_EQ(f.attach(), staged) << c.documents.join(u',').toStdString();
+        // A refused submit leaves the staging of the earlier package as it was.
+        EXPECT_EQ(f.attach(), QStringList{QStringLiteral("stale.doc")})
+            << c.documents.join(u',').toStdString();
         EXPECT_EQ(f.page->Fposition->text(), kNotYetWritten);
     }
 }
@@ -393,12 +386,19 @@ TEST(Form17Submit, AReportThatCannotBeReadStopsTheSubmit) {
     f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
     writeDocuments(
         f, {QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")});
+    f.folder.write(QStringLiteral("attach/1.doc"), "staged before");
     // Stands in for a report the word processor holds open: it exists but cannot be read.
     ASSERT_TRUE(QDir().mkpath(f.folder.file(kBase + QStringLiteral(".doc"))));
     const auto seen = f.press(f.page->cmdSubmit);
     EXPECT_EQ(texts(seen),
               QStringList{QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。")});
-    EXPECT_TRUE(f.attach().isEmpty());
+    EXPECT_EQ(f.folder.read(QStringLiteral("attach/1.doc")), "staged before");
+    EXPECT_EQ(f.attach(), QStringList{QStringLiteral("1.doc")});
+    // Nothing of the half-done staging is left in the program folder.
+    EXPECT_TRUE(QDir(f.folder.path())
+                    .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .filter(QStringLiteral("attach-staging"))
+                    .isEmpty());
     EXPECT_FALSE(f.folder.exists(QStringLiteral("sctg.xml")));
 }
 
@@ -500,5 +500,87 @@ TEST(Form17, CloseAsksTheMainWindowToClose) {
         const auto seen = f.press(f.page->Close, {answer});
         EXPECT_EQ(texts(seen), QStringList{QStringLiteral("确认退出？")});
         EXPECT_EQ(f.window.isVisible(), staysOpen);
+    }
+}
+
+namespace {
+QByteArray noise(int size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u + seed;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x >> 24);
+    }
+    return bytes;
+}
+const QString kTooLarge = QStringLiteral("文件超过了系统允许的大小");
+} // namespace
+
+TEST(Form17Pickers, AFullDiskKeepsTheEarlierAttachmentAndSaysWhy) {
+    Fixture f;
+    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), noise(100 * 1024, 1));
+    for (const Picker& p : kPickers) {
+        SCOPED_TRACE(p.target.toStdString());
+        f.folder.write(p.target, "an older attachment");
+        std::vector<SeenMessage> seen;
+        {
+            const testing_support::FileSizeLimit limit(50 * 1024);
+            seen = f.press(f.page->*(p.button), {}, chosen);
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
+        EXPECT_TRUE(seen[0].text.contains(kTooLarge)) << seen[0].text.toStdString();
+        EXPECT_EQ(f.folder.read(p.target), "an older attachment");
+    }
+}
+
+// The disk fills up while staging or while writing the package: "结项报告书提交成功！" never
+// appears, the user is told why, and the earlier package and staging stay as they were.
+TEST(Form17Submit, AFullDiskNeverReportsASubmission) {
+    const struct {
+        const char* name;
+        int documentBytes; // each of the four documents
+        qint64 limit;
+        QString last;
+    } cases[] = {
+        {"a document does not fit", 300 * 1024, 200 * 1024, QString()},
+        {"the package does not fit", 100 * 1024, 350 * 1024,
+         QStringLiteral("结项报告书提交失败！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+        quint32 seed = 0;
+        for (const QString& name : {kBase + QStringLiteral(".doc"), QStringLiteral("2.doc"),
+                                    QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")})
+            f.folder.write(name, noise(c.documentBytes, ++seed));
+        const QString target = f.outside.filePath(QStringLiteral("a.esp"));
+        ASSERT_EQ(texts(f.press(f.page->cmdSubmit, {}, target)), QStringList{kSubmitted});
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        const QByteArray package = earlier.readAll();
+        earlier.close();
+        const QByteArray staged = f.folder.read(QStringLiteral("attach/gzbg.doc"));
+
+        f.folder.write(QStringLiteral("gzbg.doc"), noise(c.documentBytes, 99));
+        std::vector<SeenMessage> seen;
+        {
+            const testing_support::FileSizeLimit limit(c.limit);
+            seen = f.press(f.page->cmdSubmit, {}, target);
+        }
+        const QString shown = texts(seen).join(u'|');
+        EXPECT_FALSE(texts(seen).contains(kSubmitted)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(kTooLarge)) << shown.toStdString();
+        if (!c.last.isEmpty()) {
+            EXPECT_EQ(texts(seen).last(), c.last);
+        } else {
+            EXPECT_EQ(f.folder.read(QStringLiteral("attach/gzbg.doc")), staged);
+        }
+        QFile after(target);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), package);
     }
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "pages/Form1.h"
 #include "shell/MainWindow.h"
@@ -80,7 +81,8 @@ TEST(SaveCommand, WritesThePackageAndReportsSuccess) {
     EXPECT_EQ(f.window.reportBaseName(), QStringLiteral("张华CW2008-07"));
     // A fresh report has no Word report and no attachments yet: only the report document.
     EXPECT_EQ(f.entries(target), QStringList{QStringLiteral("Data.xml")});
-    EXPECT_EQ(f.folder.read(QStringLiteral("attach/Data.xml")), f.folder.read(QStringLiteral("Data.xml")));
+    EXPECT_EQ(f.folder.read(QStringLiteral("attach/Data.xml")),
+              f.folder.read(QStringLiteral("Data.xml")));
 }
 
 TEST(SaveCommand, SuggestsTheReportBaseNameInTheProgramFolder) {
@@ -91,15 +93,18 @@ TEST(SaveCommand, SuggestsTheReportBaseNameInTheProgramFolder) {
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            suggested = QDir(dialog->directory()).filePath(
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
+            suggested =
+                QDir(dialog->directory())
+                    .filePath(
+                        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("保存上报文件"));
             EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("上报文件 (*.esp)")});
             dialog->reject();
         }
     });
     timer.start();
-    const auto seen = answerMessages([&] { QTest::mouseClick(f.form1()->cmdSave, Qt::LeftButton); });
+    const auto seen =
+        answerMessages([&] { QTest::mouseClick(f.form1()->cmdSave, Qt::LeftButton); });
     timer.stop();
     EXPECT_TRUE(seen.empty()); // cancelling ends silently
     EXPECT_EQ(QDir::cleanPath(suggested), store::programPath(QStringLiteral("张华CW2008-07.esp")));
@@ -143,4 +148,126 @@ TEST(SaveCommand, MissingReportDocumentIsReportedAndLogged) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
     EXPECT_TRUE(f.folder.read(QStringLiteral("error.log")).contains("\tsave\t"));
+}
+
+namespace {
+// Data that deflate cannot shrink much.
+QByteArray noise(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x >> 24);
+    }
+    return bytes;
+}
+} // namespace
+
+// The disk fills up: the page save or the package write fails, the user is told why in
+// Chinese, "保存成功！" never appears, and the earlier report and package stay byte for byte.
+TEST(SaveCommand, AFullDiskNeverLosesTheEarlierSaveNorReportsSuccess) {
+    const QString tooLarge = QStringLiteral("文件超过了系统允许的大小");
+    const struct {
+        const char* name;
+        bool largeReport; // a package too large for the limit, a report document that fits
+        QString last;     // the last message shown
+    } cases[] = {
+        {"report document does not fit", false, QString()},
+        {"package does not fit", true, QStringLiteral("保存失败！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveFixture f;
+        f.fillForm1();
+        if (c.largeReport)
+            f.folder.write(QStringLiteral("attach/1.doc"), noise(300 * 1024));
+        const QString target = f.outside.filePath(QStringLiteral("报告.esp"));
+        ASSERT_EQ(f.pressSave(target).size(), 1u);
+        const QByteArray data = f.folder.read(QStringLiteral("Data.xml"));
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        const QByteArray package = earlier.readAll();
+        earlier.close();
+
+        typeText(f.form1()->txtXmmc, QStringLiteral("（第二期）"));
+        std::vector<testing_support::SeenMessage> seen;
+        {
+            const testing_support::FileSizeLimit limit(c.largeReport ? 200 * 1024
+                                                                     : data.size() / 2);
+            seen = f.pressSave(target);
+        }
+        ASSERT_FALSE(seen.empty());
+        QStringList texts;
+        for (const auto& m : seen)
+            texts << m.text;
+        EXPECT_FALSE(texts.contains(QStringLiteral("保存成功！")))
+            << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.join(u'|').contains(tooLarge)) << texts.join(u'|').toStdString();
+        if (!c.last.isEmpty()) {
+            EXPECT_EQ(texts.last(), c.last);
+        }
+        if (!c.largeReport) {
+            EXPECT_EQ(f.folder.read(QStringLiteral("Data.xml")), data);
+        }
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), package);
+        EXPECT_EQ(QDir(f.outside.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("报告.esp")});
+    }
+}
+
+// Report A was saved to a package; after New, report B is saved over A's file. The package
+// then holds B alone, never B's report document with A's Word report and attachments.
+TEST(SaveCommand, SavingOverAnotherReportsPackageDoesNotMixTheTwo) {
+    SaveFixture f;
+    f.fillForm1();
+    f.folder.write(QStringLiteral("attach/1.doc"), "A's Word report");
+    f.folder.write(QStringLiteral("attach/gzbg.doc"), "A's work report");
+    const QString target = f.outside.filePath(QStringLiteral("A.esp"));
+    ASSERT_EQ(f.pressSave(target).size(), 1u);
+    ASSERT_EQ(f.entries(target).size(), 3);
+
+    answerMessages([&] { f.window.mnuFileNew_Click(); }, {QStringLiteral("是(&Y)")});
+    f.fillForm1();
+    f.form1()->txtHtbh->clear();
+    typeText(f.form1()->txtHtbh, QStringLiteral("CW2009-11"));
+    const auto seen = f.pressSave(target);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(f.entries(target), QStringList{QStringLiteral("Data.xml")});
+    QTemporaryDir out;
+    submit::extractPackage(target, out.path());
+    QFile data(out.filePath(QStringLiteral("Data.xml")));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), f.folder.read(QStringLiteral("Data.xml")));
+}
+
+// The written package is damaged on its way to the disk: the check after writing catches it,
+// the user sees the failure, and the earlier package stays.
+TEST(SaveCommand, APackageThatDoesNotReadBackIsAFailure) {
+    SaveFixture f;
+    f.fillForm1();
+    const QString target = f.outside.filePath(QStringLiteral("报告.esp"));
+    ASSERT_EQ(f.pressSave(target).size(), 1u);
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray package = earlier.readAll();
+    earlier.close();
+
+    submit::setArchiveWrittenHook([](const QString& written) {
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.resize(file.size() - 30);
+    });
+    const auto seen = f.pressSave(target);
+    submit::setArchiveWrittenHook(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("校验失败"))) << seen[0].text.toStdString();
+    EXPECT_EQ(seen[1].text, QStringLiteral("保存失败！"));
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), package);
 }

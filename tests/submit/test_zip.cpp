@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "submit/Zip.h"
 
 #include <QDir>
@@ -187,6 +188,13 @@ zip_int64_t zerosSource(void* state, void* data, zip_uint64_t len, zip_source_cm
     }
 }
 
+// A report document naming a contract number.
+QByteArray reportOf(const char* contract, const char* projectName) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Data><Form Name=\"jxbg\">"
+                      "<Field Name=\"XMMC\">") +
+           projectName + "</Field><Field Name=\"HTBH\">" + contract + "</Field></Form></Data>\r\n";
+}
+
 class ZipTest : public testing::Test {
 protected:
     QString path(const QString& relative) const { return dir_.filePath(relative); }
@@ -274,16 +282,109 @@ TEST_F(ZipTest, LeavesOutListedFilesThatDoNotExist) {
               (Entries{{QStringLiteral("Data.xml"), "<Data/>"}}));
 }
 
-TEST_F(ZipTest, UpdatesAnExistingArchiveReplacingListedEntriesAndKeepingTheRest) {
+TEST_F(ZipTest, UpdatesAnExistingPackageOfTheSameReportKeepingTheRest) {
     const QString target = path(QStringLiteral("a.esp"));
-    makeArchive(target, {{"1.doc", "old report"}, {"gzbg.doc", "work report"}});
+    makeArchive(target, {{"1.doc", "old report"},
+                         {"gzbg.doc", "work report"},
+                         {"Data.xml", reportOf("CW2008-07", "old")}});
     const QStringList files{staged(QStringLiteral("1.doc"), "new report"),
-                            staged(QStringLiteral("Data.xml"), "<Data/>")};
+                            staged(QStringLiteral("Data.xml"), reportOf("CW2008-07", "new"))};
     const submit::ZipResult result = submit::ZipData(target, files);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
-    EXPECT_EQ(readArchive(target), (Entries{{QStringLiteral("1.doc"), "new report"},
-                                            {QStringLiteral("gzbg.doc"), "work report"},
-                                            {QStringLiteral("Data.xml"), "<Data/>"}}));
+    EXPECT_TRUE(result.updatedInPlace);
+    EXPECT_EQ(readArchive(target),
+              (Entries{{QStringLiteral("1.doc"), "new report"},
+                       {QStringLiteral("gzbg.doc"), "work report"},
+                       {QStringLiteral("Data.xml"), reportOf("CW2008-07", "new")}}));
+}
+
+// A package of another report, or one whose report cannot be told, is never mixed with this
+// one: the new package holds only what is listed now.
+TEST_F(ZipTest, WritesAFreshPackageOverOneOfAnotherReport) {
+    const QByteArray ours = reportOf("CW2008-07", "B");
+    const struct {
+        const char* name;
+        std::vector<Entry> existing;
+        QByteArray staged;
+    } cases[] = {
+        {"another contract number", {{"Data.xml", reportOf("CW2001-01", "A")}}, ours},
+        {"no report document", {}, ours},
+        {"report document that does not parse", {{"Data.xml", "<Data><Form"}}, ours},
+        {"no contract number in the package", {{"Data.xml", "<Data/>"}}, ours},
+        {"no contract number staged", {{"Data.xml", "<Data/>"}}, "<Data/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(QStringLiteral("a.esp"));
+        std::vector<Entry> existing = c.existing;
+        existing.push_back({"gzbg.doc", "work report of A"});
+        existing.push_back({"1.doc", "report of A"});
+        makeArchive(target, existing);
+        const QStringList files{staged(QStringLiteral("Data.xml"), c.staged)};
+        const submit::ZipResult result = submit::ZipData(target, files);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_FALSE(result.updatedInPlace);
+        EXPECT_EQ(readArchive(target), (Entries{{QStringLiteral("Data.xml"), c.staged}}));
+    }
+}
+
+// A package that does not read back as written never takes the place of the earlier one.
+TEST_F(ZipTest, AWrittenPackageThatDoesNotReadBackLeavesTheEarlierOne) {
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+    } cases[] = {
+        {"a byte of compressed data flipped",
+         [](QByteArray& bytes) {
+             const auto [local, central] = headersOf(bytes, "1.doc");
+             Q_UNUSED(central);
+             bytes[local + 30 + 5 + 100] = char(bytes[local + 30 + 5 + 100] ^ 0x55);
+         }},
+        {"cut short", [](QByteArray& bytes) { bytes.chop(bytes.size() / 2); }},
+        {"emptied", [](QByteArray& bytes) { bytes.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a.esp"));
+        makeArchive(target, {{"Data.xml", reportOf("CW2008-07", "earlier")}});
+        const QByteArray earlier = readFile(target);
+        writeFile(dir.filePath(QStringLiteral("1.doc")), sample(20000, 7));
+        writeFile(dir.filePath(QStringLiteral("Data.xml")), reportOf("CW2008-07", "now"));
+        submit::setArchiveWrittenHook([&](const QString& written) {
+            QByteArray bytes = readFile(written);
+            c.damage(bytes);
+            writeFile(written, bytes);
+        });
+        const submit::ZipResult result =
+            submit::ZipData(target, {dir.filePath(QStringLiteral("1.doc")),
+                                     dir.filePath(QStringLiteral("Data.xml"))});
+        submit::setArchiveWrittenHook(nullptr);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("校验")))
+            << result.message.toStdString();
+        EXPECT_EQ(readFile(target), earlier);
+        EXPECT_EQ(listing(dir.path()),
+                  (QStringList{QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
+                               QStringLiteral("a.esp")}));
+    }
+}
+
+// The package is larger than the file system allows: the writer says so in Chinese and the
+// earlier package stays byte for byte, with nothing left beside it.
+TEST_F(ZipTest, ASizeLimitFailsTheWriteAndKeepsTheEarlierPackage) {
+    const QString target = path(QStringLiteral("a.esp"));
+    makeArchive(target, {{"Data.xml", reportOf("CW2008-07", "earlier")}});
+    const QByteArray earlier = readFile(target);
+    const QStringList files{staged(QStringLiteral("1.doc"), sample(200000, 8)),
+                            staged(QStringLiteral("Data.xml"), reportOf("CW2008-07", "now"))};
+    const QStringList before = listing(path(QString()));
+    const QString message = testing_support::inChildWithFileSizeLimit(
+        100000, [&] { return submit::ZipData(target, files).message; });
+    EXPECT_TRUE(message.contains(QStringLiteral("文件超过了系统允许的大小")))
+        << message.toStdString();
+    EXPECT_EQ(readFile(target), earlier);
+    EXPECT_EQ(listing(path(QString())), before);
 }
 
 TEST_F(ZipTest, ReplacesAnExistingFileThatIsNoArchive) {
@@ -324,9 +425,13 @@ TEST_F(ZipTest, FailedWriteLeavesEverythingAsItWas) {
         {"kept entry of the existing archive is damaged",
          [&](const QString& dir) {
              const QString target = dir + QStringLiteral("/a.esp");
-             makeArchive(target, {{"1.doc", "old report"}, {"gzbg.doc", "work report"}});
+             makeArchive(target, {{"1.doc", "old report"},
+                                  {"gzbg.doc", "work report"},
+                                  {"Data.xml", reportOf("CW2008-07", "old")}});
              damageEntry(target, "gzbg.doc");
-             return std::pair(target, QStringList{file(dir, "1.doc", "new report")});
+             return std::pair(target,
+                              QStringList{file(dir, "1.doc", "new report"),
+                                          file(dir, "Data.xml", reportOf("CW2008-07", "new"))});
          }},
         {"no listed file exists",
          [&](const QString& dir) {

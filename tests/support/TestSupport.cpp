@@ -1,20 +1,20 @@
 #include "TestSupport.h"
 
-#include "store/ReportDoc.h"
 #include "store/Paths.h"
+#include "store/ReportDoc.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -23,7 +23,9 @@
 namespace testing_support {
 
 namespace {
-QString plain(QString s) { return s.remove(u'&'); }
+QString plain(QString s) {
+    return s.remove(u'&');
+}
 
 bool clickButton(QMessageBox* box, const QString& answer) {
     for (QAbstractButton* b : box->buttons()) {
@@ -117,7 +119,8 @@ void answerFileDialog(const std::function<void()>& action, const QString& fileNa
         QWidget* modal = QApplication::activeModalWidget();
         // Only the dialog's own questions are answered here; other boxes are the caller's.
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (qobject_cast<QFileDialog*>(box->parentWidget()) && !clickButton(box, overwriteAnswer))
+            if (qobject_cast<QFileDialog*>(box->parentWidget()) &&
+                !clickButton(box, overwriteAnswer))
                 box->reject();
             return;
         }
@@ -151,7 +154,8 @@ void typeText(QWidget* widget, const QString& text) {
             QTest::keyClick(widget, static_cast<char>(c.unicode()));
         } else {
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         }
     }
 }

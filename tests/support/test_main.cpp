@@ -1,17 +1,47 @@
 #include "store/ui/Common.h"
 
 #include <QApplication>
-#include <QStandardPaths>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// ctest runs test processes side by side: each gets a home, settings, data, cache and
+// temporary folder of its own, so no two ever write the same per-user file. Set before the
+// application object exists, which reads some of them once.
+void useOwnFolders(const QTemporaryDir& own) {
+    const auto make = [&](const char* variable, const QString& name) {
+        const QString path = own.filePath(name);
+        QDir().mkpath(path);
+        qputenv(variable, QFile::encodeName(path));
+    };
+    make("HOME", QStringLiteral("home"));
+    make("XDG_CONFIG_HOME", QStringLiteral("config"));
+    make("XDG_DATA_HOME", QStringLiteral("data"));
+    make("XDG_CACHE_HOME", QStringLiteral("cache"));
+    make("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
+    QFile::setPermissions(own.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    make("TMPDIR", QStringLiteral("tmp"));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    // Settings written by the program go to a scratch place, never the user's own.
-    QStandardPaths::setTestModeEnabled(true);
-    ui::installErrorReporter();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    const QTemporaryDir own(QDir::tempPath() + QStringLiteral("/jxbg-test-XXXXXX"));
+    if (!own.isValid())
+        return 2;
+    useOwnFolders(own);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        ui::installErrorReporter();
+        ::testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    return status;
 }
