@@ -10,9 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstring>
-
 #include <utility>
 #include <vector>
 
@@ -45,22 +42,6 @@ public:
 private:
     std::vector<std::pair<QString, QString>> done_;
 };
-
-// A copy whose size is checked, as a full disk can end a copy short without an error.
-QString copyChecked(const QString& from, const QString& to) {
-    QFile::remove(to);
-    QFile source(from);
-    if (!source.copy(to)) {
-        const QString why = source.errorString();
-        QFile::remove(to);
-        return why.isEmpty() ? QStringLiteral("copy failed") : why;
-    }
-    if (QFileInfo(to).size() != QFileInfo(from).size()) {
-        QFile::remove(to);
-        return QString::fromLocal8Bit(std::strerror(ENOSPC));
-    }
-    return {};
-}
 
 } // namespace
 
@@ -177,7 +158,8 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     const QString wordReport = unpacked + QStringLiteral("/1.doc");
     const bool hasWordReport = QFileInfo(wordReport).isFile();
     if (hasWordReport) {
-        const QString error = copyChecked(wordReport, stage.filePath(QStringLiteral("report.doc")));
+        const QString error =
+            store::copyFileAtomically(wordReport, stage.filePath(QStringLiteral("report.doc")));
         if (!error.isEmpty())
             return {unwritableFolder(error), error};
     }
@@ -212,17 +194,35 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
 
 void removeLeftovers(const QString& programFolder) {
     const QDir folder(programFolder);
+    const QString attach = folder.filePath(QStringLiteral("attach"));
+    // A run that ended between moving the old files aside and putting the new ones in place
+    // left the old ones in its staging folder: they come back before anything goes.
+    const QString submitAside = folder.filePath(QStringLiteral(".attach-staging-previous"));
+    if (!QFileInfo::exists(attach) && QFileInfo(submitAside).isDir())
+        QDir().rename(submitAside, attach);
     const QRegularExpression staging(
-        QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(openStagingPrefix())));
+        QStringLiteral(R"(^\.(open|attach-staging)-([A-Za-z0-9]{6}|previous)$)"));
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (staging.match(name).hasMatch())
-            QDir(folder.filePath(name)).removeRecursively();
+        const auto match = staging.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QDir stage(folder.filePath(name));
+        if (match.captured(1) == u"open") {
+            if (!QFileInfo::exists(attach) && stage.exists(QStringLiteral("old-attach")))
+                QDir().rename(stage.filePath(QStringLiteral("old-attach")), attach);
+            if (!QFileInfo::exists(folder.filePath(QStringLiteral("Data.xml")))) {
+                const QDir old(stage.filePath(QStringLiteral("old")));
+                for (const QString& file : old.entryList(QDir::Files | QDir::Hidden))
+                    QDir().rename(old.filePath(file), folder.filePath(file));
+            }
+        }
+        QDir(stage.path()).removeRecursively();
     }
-    // The unpacker's partial entries, and the temporary files of replaced writes: the
-    // target's name followed by six random letters and digits.
+    // The unpacker's partial entries, packages being written, and the temporary files of
+    // replaced writes: the target's name followed by six random letters and digits.
     const QRegularExpression partial(QStringLiteral(
-        R"(^(\.extract-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)"));
-    for (const QString& path : {programFolder, folder.filePath(QStringLiteral("attach"))}) {
+        R"(^(\.extract-[A-Za-z0-9]{6}|\.esp-writing-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)"));
+    for (const QString& path : {programFolder, attach}) {
         const QDir dir(path);
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
             if (partial.match(name).hasMatch())

@@ -2,6 +2,7 @@
 // stake; the question before unsaved edits are thrown away; what a crash leaves behind; and
 // a second copy of the program on the same folder.
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "pages/Form1.h"
 #include "shell/MainWindow.h"
@@ -216,6 +217,36 @@ TEST(OpenPackage, AFailureWhileReplacingPutsEveryFileBack) {
     EXPECT_EQ(folder.read(QStringLiteral("gzbg.doc")), QByteArray("work report"));
 }
 
+// No room in the program folder for the unpacked package: the real reason, in Chinese, and
+// the current report as it was.
+TEST(OpenPackage, AFullProgramFolderIsNamedAsTheReason) {
+    TempProgramFolder folder;
+    QTemporaryDir outside;
+    shell::frmMain w;
+    ASSERT_TRUE(openThroughButton(w, writePackage(outside, QStringLiteral("林海CW2024-101.esp"),
+                                                  {{QStringLiteral("Data.xml"),
+                                                    report(QStringLiteral("现在的项目"))}}))
+                    .empty());
+    const Snapshot before = snapshot(folder, w);
+    QByteArray photo(512 * 1024, '\0');
+    for (int i = 0; i < photo.size(); ++i)
+        photo[i] = char((i * 2654435761u) >> 13);
+    const QString package =
+        writePackage(outside, QStringLiteral("大.esp"),
+                     {{QStringLiteral("Data.xml"), report(QStringLiteral("大的项目"))},
+                      {QStringLiteral("2.doc"), photo}});
+    std::vector<SeenMessage> seen;
+    {
+        const testing_support::FileSizeLimit limit(256 * 1024);
+        seen = openThroughButton(w, package);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].text,
+              QStringLiteral("打开文件错误：无法在程序文件夹中写入（文件超过了系统允许的大小），"
+                             "当前报告保持不变。"));
+    EXPECT_TRUE(snapshot(folder, w) == before);
+}
+
 // A report document in UTF-16 opens, and is from then on the program's own GB2312 document
 // that saves like any other.
 TEST(OpenPackage, AReportInAnotherEncodingOpensAndSavesAsGb2312) {
@@ -336,6 +367,8 @@ TEST(OpenPackage, LeftoversOfAnEarlierRunAreRemovedAndNothingElse) {
         {"林海CW2024-101.doc.Qw3rTy", true},
         {"attach/.extract-a1b2c3", true},
         {"attach/Data.xml.a1b2c3", true},
+        {".esp-writing-Zz9Yy8", true},
+        {".attach-staging-Ab12Cd/gzbg.doc", true},
         {"Data.xml", false},
         {"林海CW2024-101.doc", false},
         {"notes.txt.a1b2c3", false},
@@ -349,6 +382,25 @@ TEST(OpenPackage, LeftoversOfAnEarlierRunAreRemovedAndNothingElse) {
     for (const Entry& e : entries)
         EXPECT_EQ(folder.exists(QString::fromUtf8(e.path)), !e.leftover) << e.path;
     EXPECT_FALSE(folder.exists(QStringLiteral(".open-Ab12Cd")));
+
+    // Ended between moving the old report aside and putting the new one in place: the old
+    // one comes back rather than going with the staging folder.
+    TempProgramFolder halfway;
+    halfway.write(QStringLiteral(".open-Qq11Ww/old/Data.xml"), QByteArray("old report"));
+    halfway.write(QStringLiteral(".open-Qq11Ww/old/林海CW2024-101.doc"), QByteArray("old word"));
+    halfway.write(QStringLiteral(".open-Qq11Ww/old-attach/gzbg.doc"), QByteArray("old work"));
+    halfway.write(QStringLiteral(".open-Qq11Ww/package/Data.xml"), QByteArray("new report"));
+    shell::removeLeftovers(halfway.path());
+    EXPECT_EQ(halfway.read(QStringLiteral("Data.xml")), QByteArray("old report"));
+    EXPECT_EQ(halfway.read(QStringLiteral("林海CW2024-101.doc")), QByteArray("old word"));
+    EXPECT_EQ(halfway.read(QStringLiteral("attach/gzbg.doc")), QByteArray("old work"));
+    EXPECT_FALSE(halfway.exists(QStringLiteral(".open-Qq11Ww")));
+
+    // The same for a submit that moved "attach" aside.
+    TempProgramFolder submitting;
+    submitting.write(QStringLiteral(".attach-staging-previous/Data.xml"), QByteArray("staged"));
+    shell::removeLeftovers(submitting.path());
+    EXPECT_EQ(submitting.read(QStringLiteral("attach/Data.xml")), QByteArray("staged"));
 }
 
 // A second copy of the program on the same folder is turned away while the first runs; after
