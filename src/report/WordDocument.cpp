@@ -1,5 +1,7 @@
 #include "WordDocument.h"
 
+#include "store/XmlDocument.h"
+
 #include "Package.h"
 #include "store/SafeFile.h"
 
@@ -158,10 +160,12 @@ QByteArray serialize(const pugi::xml_document& doc) {
     return QByteArray::fromStdString(w.out);
 }
 
+// A report taken from a package is outside input; what nests deeper than the limit is no
+// document the program works on (removing a subtree would recurse over its depth).
 bool parse(pugi::xml_document& doc, const QByteArray& bytes) {
     return doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags,
                            pugi::encoding_auto) &&
-           doc.document_element();
+           doc.document_element() && !store::nestingExceeds(doc, store::XmlDocument::kMaxDepth);
 }
 
 // The part is written back in UTF-8 whatever it was read in.

@@ -14,6 +14,7 @@
 #include "store/ErrorLog.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/SafeFile.h"
 #include "store/Settings.h"
 
 #include <QCheckBox>
@@ -95,7 +96,11 @@ void frmMain::mnuFileNew_Click() {
                 {QStringLiteral("*.xml"), QStringLiteral("*.doc"), QStringLiteral("*.bak")});
     removeFiles(store::attachFolder(), {QStringLiteral("*")});
     ClearData();
-    QFile::copy(store::templatePath(), store::dataFilePath());
+    // Without the template the next page save starts the report document afresh.
+    const QString copied = store::copyFileAtomically(store::templatePath(), store::dataFilePath());
+    if (!copied.isEmpty())
+        store::appendErrorLog(copied, store::kErrFileAccess, QStringLiteral("Main_Form"),
+                              QStringLiteral("mnuFileNew_Click"));
     store::discardReportDoc();
     forgetEdits();
 }

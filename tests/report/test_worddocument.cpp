@@ -318,6 +318,13 @@ TEST(WordDocument, OpenRefusesWhatIsNoWordDocument) {
     EXPECT_FALSE(doc.isOpen());
     EXPECT_FALSE(doc.setFormFieldResult(QStringLiteral("A"), QStringLiteral("x")));
     EXPECT_FALSE(doc.save(dir.filePath(QStringLiteral("out.doc"))).isEmpty());
+
+    // The earlier report comes from a package: a body nested a million deep is refused,
+    // where working on it would have exhausted the stack.
+    const QString deep =
+        QStringLiteral("<w:sdt>").repeated(1000000) + QStringLiteral("</w:sdt>").repeated(1000000);
+    EXPECT_FALSE(doc.openBytes(docx({para(run(QStringLiteral("x"))) + deep})));
+    EXPECT_FALSE(doc.isOpen());
 }
 
 TEST(WordDocument, ClosingSectionIsReplacedWithItsPicturesAndLinks) {
