@@ -7,16 +7,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -125,6 +128,51 @@ TEST_F(NumberBox, PastedTextThatIsNoNumberOfTheKindIsRefusedAsAWhole) {
         EXPECT_EQ(box->text(), after);
         EXPECT_EQ(refusals, after == QString::fromUtf16(c.before) ? 1 : 0);
     }
+}
+
+// The box would cut a paste to its length and then find the rest a number: "1234567" and a
+// pasted "1e3" made "12345671".
+TEST_F(NumberBox, APasteIsJudgedWholeNotAsTheBoxWouldCutIt) {
+    make(store::NumberKind::Decimal);
+    box->setMaxLength(8);
+    QTest::keyClicks(box.get(), u"1234567"_s);
+    paste(u"1e3"_s);
+    EXPECT_EQ(box->text(), u"1234567");
+    paste(u"89"_s); // a number, but longer than the box takes: refused, not cut to 12345678
+    EXPECT_EQ(box->text(), u"1234567");
+    EXPECT_EQ(refusals, 2);
+    paste(u"8"_s);
+    EXPECT_EQ(box->text(), u"12345678");
+    EXPECT_EQ(refusals, 2);
+    EXPECT_FALSE(box->acceptDrops());
+}
+
+TEST_F(NumberBox, PastingFromTheContextMenuIsJudgedAsWell) {
+    make(store::NumberKind::Whole);
+    box->setMaxLength(2);
+    box->setText(u"3"_s);
+    const auto pasteFromMenu = [this](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(1, 1),
+                               box->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(box.get(), &open);
+        auto* menu = box->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
+        const QList<QAction*> actions = menu->actions();
+        const auto action = std::find_if(actions.begin(), actions.end(),
+                                         [&](QAction* a) { return a->text().startsWith(caption); });
+        ASSERT_NE(action, actions.end());
+        (*action)->trigger();
+        menu->close();
+        delete menu;
+    };
+    pasteFromMenu(u"1e3"_s); // the box alone would have kept "31"
+    EXPECT_EQ(box->text(), u"3");
+    EXPECT_EQ(refusals, 1);
+    pasteFromMenu(u"4"_s);
+    EXPECT_EQ(box->text(), u"34");
+    EXPECT_EQ(refusals, 1);
 }
 
 TEST_F(NumberBox, TextSetFromCodeIsLeftToTheChangeHandlingWithoutABeep) {

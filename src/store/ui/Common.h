@@ -18,8 +18,9 @@ void installErrorReporter();
 
 // Keeps what the user types or pastes into a number box to numbers of its kind and what is
 // on the way to one (store::classifyEntry). Anything else is refused as a whole: the box
-// keeps its text and the system beeps. Text set from code is not refused here; the box's
-// change handling decides about it with clearIfNotNumeric.
+// keeps its text and the system beeps. A paste is judged whole, before the box would cut
+// it to its length; dropping text on the box is off. Text set from code is not refused
+// here; the box's change handling decides about it with clearIfNotNumeric.
 class NumberValidator : public QValidator {
     Q_OBJECT
 public:
@@ -31,8 +32,17 @@ signals:
     // An edit of the user was refused; the beep is connected to it.
     void refused();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Refuses, with the beep, a paste that would not leave a number in the box.
+    bool refusePaste(const QString& pasted);
+    void showContextMenu(const QPoint& at);
+
+    QLineEdit* box_;
     store::NumberKind kind_;
+    mutable QString refusedText_; // what validate refused last, until the box reports it
 };
 
 // Makes box a number box of that kind; a numeric key filter does this on its own.
