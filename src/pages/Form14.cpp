@@ -158,9 +158,9 @@ QString Form14::saveFun() {
             txtDJ(r)->setFocus(Qt::OtherFocusReason);
             // Ten rows look alike: say which one, by its number and name.
             const QString name = txtName(r)->text().trimmed();
-            const QString row = name.isEmpty()
-                                    ? QStringLiteral("第%1行：").arg(r + 1)
-                                    : QStringLiteral("第%1行（%2）：").arg(r + 1).arg(name);
+            const QString number = QString::number(r + 1);
+            const QString row = name.isEmpty() ? QStringLiteral("第%1行：").arg(number)
+                                               : QStringLiteral("第%1行（%2）：").arg(number, name);
             return row + priceMessage();
         }
     }
