@@ -26,11 +26,7 @@ QString priceMessage() {
 }
 
 bool priceTooLow(const QLineEdit* price) {
-    return !price->text().isEmpty() && Decimal::valueOf(price->text()) < kMinimumPrice;
-}
-
-QString orZero(const QString& text) {
-    return text.isEmpty() ? QStringLiteral("0") : text;
+    return !price->text().isEmpty() && store::numberValue(price->text()) < kMinimumPrice;
 }
 
 } // namespace
@@ -43,6 +39,7 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     txt1 = new QLineEdit(this);
     txt1->setObjectName(QStringLiteral("txt1"));
     txt1->setMaxLength(10);
+    ui::acceptNumbers(txt1, store::NumberKind::Decimal);
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->setMaxLength(4);
@@ -58,7 +55,7 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
          {QStringLiteral("单价"), QStringLiteral("txtDJ"), CellKind::Text, 8,
           ui::KeyFilterKind::Decimal},
          {QStringLiteral("购置台数"), QStringLiteral("txtNum"), CellKind::Text, 8,
-          ui::KeyFilterKind::Decimal},
+          ui::KeyFilterKind::Digit},
          {QStringLiteral("存放地点"), QStringLiteral("txtAddr"), CellKind::Text, 50, {}, {}, 2}},
         kRows, this);
     for (int r = 0; r < kRows; ++r) {
@@ -151,7 +148,7 @@ void Form14::checkPriceOnLeaving(QLineEdit* price) {
 }
 
 QString Form14::saveFun() {
-    const bool bought = Decimal::valueOf(txt1->text()) > Decimal();
+    const bool bought = store::numberValue(txt1->text()) > Decimal();
     if (bought && txt2->text().trimmed().isEmpty())
         return QStringLiteral("必须填写购置台数,请在购置大型仪器总计文本框中填写!");
     if (bought && txtName(0)->text().trimmed().isEmpty())
@@ -159,7 +156,12 @@ QString Form14::saveFun() {
     for (int r = 0; r < kRows; ++r) {
         if (priceTooLow(txtDJ(r))) {
             txtDJ(r)->setFocus(Qt::OtherFocusReason);
-            return priceMessage();
+            // Ten rows look alike: say which one, by its number and name.
+            const QString name = txtName(r)->text().trimmed();
+            const QString number = QString::number(r + 1);
+            const QString row = name.isEmpty() ? QStringLiteral("第%1行：").arg(number)
+                                               : QStringLiteral("第%1行（%2）：").arg(number, name);
+            return row + priceMessage();
         }
     }
 
@@ -167,11 +169,14 @@ QString Form14::saveFun() {
     for (int r = 0; r < kRows; ++r)
         rows.push_back({grid_->value(r, Name), grid_->value(r, Size), grid_->value(r, GB),
                         grid_->value(r, CJ), grid_->value(r, Date, QStringLiteral("yyyy.MM.dd")),
-                        orZero(grid_->value(r, DJ)), grid_->value(r, Num), grid_->value(r, Addr)});
+                        store::storedNumber(grid_->value(r, DJ)),
+                        store::completeNumber(grid_->value(r, Num)), grid_->value(r, Addr)});
     const QString string = QStringLiteral("String");
     return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_WY"), orZero(txt1->text()));
-        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_T"), orZero(txt2->text()));
+        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_WY"),
+                                     store::storedNumber(txt1->text()));
+        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_T"),
+                                     store::storedNumber(txt2->text()));
         store::save::recordList(doc, QStringLiteral("gzsb"), QStringLiteral("sbqk"),
                                 {{QStringLiteral("SBMC"), string},
                                  {QStringLiteral("GGXH"), string},

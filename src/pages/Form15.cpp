@@ -54,10 +54,6 @@ const Breakdown kBreakdowns[] = {
 const char16_t* const kUnitLabels[Form15::kUnits] = {u"主承担单位", u"第二承担单位",
                                                      u"第三承担单位", u"第四承担单位"};
 
-QString orZero(const QString& text) {
-    return text.isEmpty() ? QStringLiteral("0") : text;
-}
-
 // The units list is rebuilt as a new Form in the old one's place, so nothing of the old
 // element survives, not even stray attributes.
 void replaceUnitsForm(store::XmlDocument& doc) {
@@ -127,6 +123,7 @@ Form15::Form15(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
                 QStringLiteral("%1_%2").arg(QString::fromLatin1(kind.control)).arg(i));
             box->setMaxLength(4);
             box->setMaximumWidth(60);
+            ui::acceptNumbers(box, store::NumberKind::Whole);
             line->addWidget(new QLabel(QString::fromUtf16(kind.counts[i].caption), countFrame));
             line->addWidget(box);
             line->addWidget(new QLabel(QStringLiteral("人"), countFrame));
@@ -184,7 +181,7 @@ void Form15::breakdownChanged(int group, QLineEdit* box) {
 }
 
 QString Form15::checkParticipantSums() const {
-    const Decimal total = Decimal::valueOf(txtZS->text());
+    const Decimal total = store::numberValue(txtZS->text());
     QString result;
     for (size_t g = 0; g < breakdowns_.size(); ++g) {
         const auto& boxes = breakdowns_[g];
@@ -207,11 +204,11 @@ QString Form15::saveFun() {
     for (int r = 0; r < kUnits; ++r)
         rows.push_back({txtDW(r)->text(), txtDM(r)->text(), txtWORK(r)->text()});
     std::vector<std::pair<QString, QString>> countFields = {
-        {QStringLiteral("CYYF_ZSH"), orZero(txtZS->text())}};
+        {QStringLiteral("CYYF_ZSH"), store::storedNumber(txtZS->text())}};
     for (size_t g = 0; g < breakdowns_.size(); ++g)
         for (size_t i = 0; i < breakdowns_[g].size(); ++i)
             countFields.emplace_back(QString::fromLatin1(kBreakdowns[g].counts[i].field),
-                                     orZero(breakdowns_[g][i]->text()));
+                                     store::storedNumber(breakdowns_[g][i]->text()));
     const QString string = QStringLiteral("String");
     return store::save::withReportDoc([&](store::XmlDocument& doc) {
         replaceUnitsForm(doc);

@@ -1,5 +1,6 @@
 #include "Form7.h"
 
+#include "Money.h"
 #include "store/ReportDoc.h"
 #include "store/ui/Common.h"
 
@@ -71,24 +72,18 @@ void Form7::Form_Load() {
 }
 
 void Form7::txtJS_1_Change() {
-    double sum = 0;
-    for (const QLineEdit* box : txtJS_1)
-        sum += numericValue(box);
-    txtJS->setText(plainNumber(sum));
+    txtJS->setText(sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end())).toPlainText());
 }
 
 QString Form7::saveFun() {
-    double trained = 0;
-    for (const QLineEdit* box : txtRC_1)
-        trained += numericValue(box);
-    double promoted = 0;
-    for (const QLineEdit* box : txtJS_1)
-        promoted += numericValue(box);
-    if (numericValue(txtRC) != trained)
+    const Decimal trained = sumOf(QList<QLineEdit*>(txtRC_1.begin(), txtRC_1.end()));
+    const Decimal promoted = sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end()));
+    const Decimal total = store::numberValue(txtRC->text());
+    if (total != trained)
         return QStringLiteral("培养人才各项之和应与培养人才总数相等！");
-    if (numericValue(txtRC) > 0 && txtName[0]->text().trimmed().isEmpty())
+    if (total > Decimal() && txtName[0]->text().trimmed().isEmpty())
         return QStringLiteral("必须填写人才培养情况,请在列表中填写人才培养情况!");
-    if (numericValue(txtJS) != promoted)
+    if (store::numberValue(txtJS->text()) != promoted)
         return QStringLiteral("晋升职称各项之和应与晋升职称总数相等！");
 
     const std::pair<const char16_t*, QLineEdit*> counts[] = {
@@ -97,6 +92,9 @@ QString Form7::saveFun() {
         {u"JSHZHCH_ZHG", txtJS_1[0]}, {u"JSHZHCH_FG", txtJS_1[1]}, {u"JSHZHCH_ZHJ", txtJS_1[2]},
     };
     const QString text = QStringLiteral("String");
+    std::vector<QStringList> people = gridRows(rows, QStringLiteral("yyyy.MM.dd"));
+    for (QStringList& person : people)
+        person[Age] = store::completeNumber(person[Age]);
     return store::save::withReportDoc([&](store::XmlDocument& doc) {
         for (const auto& [name, box] : counts)
             store::save::setSummaryField(doc, QString::fromUtf16(name), countText(box));
@@ -106,7 +104,7 @@ QString Form7::saveFun() {
                                  {QStringLiteral("BYSJ"), text},
                                  {QStringLiteral("BYYX"), text},
                                  {QStringLiteral("XW"), text}},
-                                gridRows(rows, QStringLiteral("yyyy.MM.dd")));
+                                people);
     });
 }
 

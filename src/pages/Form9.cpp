@@ -1,5 +1,6 @@
 #include "Form9.h"
 
+#include "Money.h"
 #include "store/ReportDoc.h"
 
 #include <QComboBox>
@@ -48,10 +49,7 @@ void Form9::Form_Load() {
 }
 
 void Form9::txtCG1_Change() {
-    double sum = 0;
-    for (const QLineEdit* box : txtCG1)
-        sum += numericValue(box);
-    txtCG->setText(plainNumber(sum));
+    txtCG->setText(sumOf(QList<QLineEdit*>(txtCG1.begin(), txtCG1.end())).toPlainText());
 }
 
 QString Form9::saveFun() {

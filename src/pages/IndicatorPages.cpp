@@ -1,6 +1,7 @@
 #include "IndicatorPages.h"
 
 #include "NarrativePage.h"
+#include "store/Number.h"
 #include "store/ReportDoc.h"
 #include "store/ui/Common.h"
 #include "store/ui/KeyFilters.h"
@@ -266,14 +267,15 @@ QString IndicatorPage::saveFun() {
     });
 }
 
-// Figures go in as typed, blanks around the number included.
+// Figures go in as typed, a figure left on the way to a number completed ("12." as 12).
 void IndicatorPage::writeFigures(store::XmlDocument& doc) const {
     if (figures_.empty())
         return;
     const auto form = store::save::form(doc, QStringLiteral("jxbg"));
     const QString type = text(spec_.figureType);
     for (size_t i = 0; i < figures_.size(); ++i)
-        store::save::setField(form, text(spec_.figures[i].field), type, figures_[i]->text());
+        store::save::setField(form, text(spec_.figures[i].field), type,
+                              store::completeNumber(figures_[i]->text()));
 }
 
 // Unlike the narrative pages, these texts keep their line breaks.

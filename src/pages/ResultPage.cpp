@@ -2,9 +2,9 @@
 
 #include "store/Clock.h"
 #include "store/ErrorLog.h"
+#include "store/Number.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
-#include "store/TextUtil.h"
 #include "store/XmlDocument.h"
 #include "store/ui/Common.h"
 
@@ -22,12 +22,11 @@ constexpr int kCountWidth = 56;
 } // namespace
 
 double numericValue(const QLineEdit* box) {
-    const QString text = box->text();
-    return store::isNumeric(text) ? text.trimmed().toDouble() : 0.0;
+    return store::numberValue(box->text()).toDouble();
 }
 
 QString countText(const QLineEdit* box) {
-    return box->text().isEmpty() ? QStringLiteral("0") : box->text();
+    return store::storedNumber(box->text());
 }
 
 QString plainNumber(double value) {
@@ -83,6 +82,7 @@ QLineEdit* ResultPage::countBox(const QString& name, int maxLength,
     box->setFixedWidth(kCountWidth);
     if (filter)
         ui::KeyFilter::attach(box, *filter);
+    ui::acceptNumbers(box, store::NumberKind::Whole);
     connect(box, &QLineEdit::textChanged, this, [box, afterChange = std::move(afterChange)] {
         const QString before = box->text();
         ui::clearIfNotNumeric(box);

@@ -21,9 +21,9 @@ namespace pages {
 // Every result page lists ten rows.
 constexpr int kResultRows = 10;
 
-// The value a count box has in the pages' rules: an empty or non-numeric text counts 0.
+// The value a count box has in the pages' rules (store::numberValue).
 double numericValue(const QLineEdit* box);
-// What a count box stores: its text, "0" when it is empty.
+// What a count box stores (store::storedNumber): its text, "0" when it is empty.
 QString countText(const QLineEdit* box);
 // A computed total as the pages show it: whole sums without decimals ("0", "7").
 QString plainNumber(double value);
@@ -60,9 +60,10 @@ protected:
     ResultPage(PageHost& host, const QString& formName, const QString& title, int previousIndex,
                int nextIndex, QWidget* parent);
 
-    // A count box whose text must stay numeric: a non-numeric text is emptied on every
-    // change, before afterChange runs. Change handling follows textChanged, so text set by
-    // the loader, by clearing or by another page runs it as typing does.
+    // A count box: it takes whole numbers only, refusing anything else the user types or
+    // pastes; text set from code that is no number is emptied before afterChange runs.
+    // Change handling follows textChanged, so text set by the loader, by clearing or by
+    // another page runs it as typing does.
     QLineEdit* countBox(const QString& name, int maxLength,
                         std::optional<ui::KeyFilterKind> filter = ui::KeyFilterKind::Digit,
                         std::function<void()> afterChange = {});

@@ -1,10 +1,9 @@
 #include "FieldMap.h"
 
 #include "store/Clock.h"
+#include "store/Number.h"
 
 #include <QDate>
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <optional>
 #include <string>
@@ -22,46 +21,18 @@ QString month(const QString& yyyymm) {
 
 namespace {
 
-// Rounds a plain decimal text to two places half away from zero on its digits, so that
-// 2.675 gives 2.68 as written rather than as a double happens to hold it.
-std::optional<QString> roundDecimalText(const QString& text) {
-    static const QRegularExpression plain(QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?$)"));
-    const auto m = plain.match(text);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return std::nullopt;
-    const bool negative = m.captured(1) == u"-";
-    QString frac = m.captured(3);
-    const bool roundUp = frac.size() > 2 && frac.at(2) >= u'5';
-    frac = frac.left(2).leftJustified(2, u'0');
-    QString digits = (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) + frac;
-    if (roundUp) {
-        qsizetype i = digits.size() - 1;
-        while (i >= 0 && digits.at(i) == u'9')
-            digits[i--] = u'0';
-        if (i < 0)
-            digits.prepend(u'1');
-        else
-            digits[i] = QChar(digits.at(i).unicode() + 1);
-    }
-    qsizetype lead = 0;
-    while (lead < digits.size() - 3 && digits.at(lead) == u'0')
-        ++lead;
-    digits = digits.mid(lead);
-    const QString result = digits.left(digits.size() - 2) + u'.' + digits.right(2);
-    const bool zero = !result.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return (negative && !zero) ? u'-' + result : result;
-}
-
+// Rounded half away from zero on the decimal digits as written, so that 2.675 gives 2.68
+// rather than what a double happens to hold; a text that is no number stays as it is.
 QString twoDecimals(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (const auto rounded = roundDecimalText(trimmed))
-        return *rounded;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    return ok ? QString::number(value, 'f', 2) : text;
+    const std::optional<store::Decimal> number = store::Decimal::parse(text);
+    return number ? number->toText(2, 2) : text;
 }
 
 } // namespace
+
+QString number(const QString& text) {
+    return store::completeNumber(text);
+}
 
 QString amount(const QString& text) {
     return text == u"0" ? QString() : twoDecimals(text);
@@ -113,7 +84,7 @@ public:
                     {u"sqzl_SHQSHQSJ", u"SHQSHQSJ"},
                     {u"sqzl_GB", u"GB"}});
         for (const char16_t* name : {u"YFBLW", u"GWKW", u"GNKW", u"HYXD", u"QTSL", u"TRYY"})
-            plain(QString::fromUtf16(name), u"jxbg", name);
+            number(QString::fromUtf16(name), u"jxbg", name);
         resultRows();
         family(QStringLiteral("QDCGZS"), 4);
         fundingSources();
@@ -125,8 +96,8 @@ public:
                     {u"gzsb_SCGB", u"SCGB"},
                     {u"gzsb_ZZCJ", u"ZZCJ"},
                     {u"gzsb_GMSJ", u"GMSJ"},
-                    {u"gzsb_DJ", u"DJ"},
-                    {u"gzsb_GZTS", u"GZTS"},
+                    {u"gzsb_DJ", u"DJ", true},
+                    {u"gzsb_GZTS", u"GZTS", true},
                     {u"gzsb_CFDD", u"CFDD"}});
         unitsAndMembers();
         return std::move(out_);
@@ -136,6 +107,7 @@ private:
     struct Column {
         const char16_t* prefix;
         const char16_t* rowField;
+        bool number = false; // printed by the number rule, else plain
     };
 
     void put(const QString& field, const QString& text) { out_.push_back({field, text}); }
@@ -152,6 +124,11 @@ private:
     void plain(const QString& target, const char16_t* form, const char16_t* name) {
         if (const auto v = field(QString::fromUtf16(form), QString::fromUtf16(name)))
             put(target, *v);
+    }
+
+    void number(const QString& target, const char16_t* form, const char16_t* name) {
+        if (const auto v = field(QString::fromUtf16(form), QString::fromUtf16(name)))
+            put(target, rules::number(*v));
     }
 
     void month(const QString& target, const char16_t* name) {
@@ -188,7 +165,7 @@ private:
                     std::initializer_list<Column> columns) {
         for (const Column& c : columns)
             if (const auto v = childText(row, "Field", QString::fromUtf16(c.rowField)))
-                put(QString::fromUtf16(c.prefix) + suffix, *v);
+                put(QString::fromUtf16(c.prefix) + suffix, c.number ? rules::number(*v) : *v);
     }
 
     void rowSection(const QString& form, int limit, std::initializer_list<Column> columns) {
@@ -247,10 +224,10 @@ private:
     void indicators() {
         for (const char16_t* name : {u"HTXSSR", u"HTLSHJ", u"HTCKCH", u"XSSR", u"LSHJ", u"CKCH",
                                      u"HTFBLW", u"HTCBZZ", u"HTSQZL", u"HTPYRC", u"FBLW", u"CBZZ"})
-            plain(QString::fromUtf16(name), u"jxbg", name);
-        plain(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
-        plain(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
-        plain(QStringLiteral("PYRC"), u"jxbg", u"PYRC");
+            number(QString::fromUtf16(name), u"jxbg", name);
+        number(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
+        number(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
+        number(QStringLiteral("PYRC"), u"jxbg", u"PYRC");
         plain(QStringLiteral("CGZB_HTGD"), u"jxbgdoc", u"cgzb_HT");
         plain(QStringLiteral("CGZB_SJWC"), u"jxbgdoc", u"cgzb_WC");
         plain(QStringLiteral("GZZB_HTGD"), u"jxbgdoc", u"gzzb_HT");
@@ -260,12 +237,12 @@ private:
     }
 
     void patentCounts() {
-        plain(QStringLiteral("YSQZL"), u"jxbg", u"YSQZL");
-        plain(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
-        plain(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
+        number(QStringLiteral("YSQZL"), u"jxbg", u"YSQZL");
+        number(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
+        number(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
         for (const char16_t* name :
              {u"YSQZL_FMZL", u"FMZL", u"SYXX", u"GWZL", u"YSQZL_SYXX", u"YSQZL_GWSQ"})
-            plain(QString::fromUtf16(name), u"jxbg", name);
+            number(QString::fromUtf16(name), u"jxbg", name);
     }
 
     void resultRows() {
@@ -276,7 +253,7 @@ private:
                     {u"fblz_CBRQ", u"CBRQ"}});
         rowSection(QStringLiteral("rcpy"), 5,
                    {{u"rcpy_XM", u"XM"},
-                    {u"rcpy_LN", u"LN"},
+                    {u"rcpy_LN", u"LN", true},
                     {u"rcpy_BYSJ", u"BYSJ"},
                     {u"rcpy_BYYX", u"BYYX"},
                     {u"rcpy_XW", u"XW"}});

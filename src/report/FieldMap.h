@@ -52,8 +52,11 @@ std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePa
 namespace rules {
 // "200903" -> "2009年03月"; "" stays "".
 QString month(const QString& yyyymm);
-// "" for exactly "0", otherwise the number with two decimals ("12.5" -> "12.50"); a text
-// that is no number is written as it stands.
+// A count or figure as stored, an entry left on the way to a number completed
+// (".5" -> "0.5", "12." -> "12"; store::completeNumber).
+QString number(const QString& text);
+// "" for exactly "0", otherwise the number with two decimals ("12.5" -> "12.50", ".5" ->
+// "0.50"); a text that is no number is written as it stands.
 QString amount(const QString& text);
 // "0" for exactly "0", otherwise as amount().
 QString balance(const QString& text);

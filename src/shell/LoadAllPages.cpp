@@ -1,6 +1,7 @@
 #include "LoadAllPages.h"
 
 #include "MainWindow.h"
+#include "store/Number.h"
 #include "store/Paths.h"
 #include "store/TextUtil.h"
 #include "store/XmlDocument.h"
@@ -96,11 +97,16 @@ void caption(QLabel* label, const QString& value) {
     label->setText(value);
 }
 
+void price(QWidget* control, const QString& value) {
+    const std::optional<store::Decimal> number = store::Decimal::parse(value);
+    text(control, number && number->isZero() ? QString() : value);
+}
+
 } // namespace load
 
 namespace {
 
-enum class Conv { Text, YearMonth, Code, CategoryCode, Choice, Date, PatentDate, Caption };
+enum class Conv { Text, YearMonth, Code, CategoryCode, Choice, Date, PatentDate, Caption, Price };
 
 struct Binding {
     const char16_t* field;   // for Fields steps "form/field"
@@ -279,7 +285,7 @@ const std::vector<Step>& loadTable() {
           {u"SCGB", u"txtGB"},
           {u"ZZCJ", u"txtCJ"},
           {u"GMSJ", u"txtDate", Conv::Date},
-          {u"DJ", u"txtDJ"},
+          {u"DJ", u"txtDJ", Conv::Price},
           {u"GZTS", u"txtNum"},
           {u"CFDD", u"txtAddr"}}},
         {Source::Rows,
@@ -357,6 +363,9 @@ void assign(QWidget* page, const QString& control, Conv conv, const QString& val
     case Conv::Caption:
         if (auto* l = qobject_cast<QLabel*>(w))
             load::caption(l, value);
+        break;
+    case Conv::Price:
+        load::price(w, value);
         break;
     }
 }

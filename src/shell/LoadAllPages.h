@@ -35,6 +35,9 @@ void date(QDateEdit* picker, const QString& value);
 // A date as the patents page writes it ("2009-1-5"); no date changes nothing.
 void patentDate(QDateEdit* picker, const QString& value);
 void caption(QLabel* label, const QString& value);
+// An equipment price: a price of zero is how a row without a price is stored, so it
+// shows as the empty box it was saved from; any other value as it stands.
+void price(QWidget* control, const QString& value);
 
 } // namespace load
 

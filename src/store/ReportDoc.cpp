@@ -1,6 +1,7 @@
 #include "ReportDoc.h"
 
 #include "ErrorLog.h"
+#include "Number.h"
 #include "Paths.h"
 
 #include <memory>
@@ -146,9 +147,7 @@ XmlNode moneyTable(XmlDocument& doc, const QString& formName, const QString& row
         for (qsizetype m = 0; m < moneyNames.size(); ++m) {
             XmlNode money = XmlDocument::appendElement(element, QStringLiteral("Money"));
             XmlDocument::setAttribute(money, QStringLiteral("Name"), moneyNames[m]);
-            QString value = rows[r].value(m);
-            if (m > 0 && value.isEmpty())
-                value = QStringLiteral("0");
+            const QString value = m > 0 ? storedNumber(rows[r].value(m)) : rows[r].value(m);
             XmlDocument::setText(money, value);
         }
     }

@@ -57,8 +57,8 @@ XmlNode recordList(XmlDocument& doc, const QString& formName, const QString& row
                    FirstColumnTest test = FirstColumnTest::Trimmed);
 
 // Rebuilds a money table: one row element per row with Source = row number from 1, holding
-// Money elements named by moneyNames (the first is "KM", the caption). Empty amounts are
-// written as "0".
+// Money elements named by moneyNames (the first is "KM", the caption). Amounts are written
+// as store::storedNumber makes them: "0" for an empty one.
 XmlNode moneyTable(XmlDocument& doc, const QString& formName, const QString& rowElement,
                    const QStringList& moneyNames, const std::vector<QStringList>& rows);
 

@@ -1,7 +1,5 @@
 #include "TextUtil.h"
 
-#include <QRegularExpression>
-
 namespace store {
 
 QString replaceText(const QString& text, const QString& find, const QString& replacement,
@@ -29,12 +27,6 @@ QString removeLineBreaks(const QString& text) {
     out.remove(u'\r');
     out.remove(u'\n');
     return out;
-}
-
-bool isNumeric(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    return number.match(text).hasMatch();
 }
 
 } // namespace store

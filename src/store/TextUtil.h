@@ -12,7 +12,4 @@ QString replaceText(const QString& text, const QString& find, const QString& rep
 // Removes every CR and LF.
 QString removeLineBreaks(const QString& text);
 
-// An optional sign, digits with at most one point, an optional exponent, blanks around.
-bool isNumeric(const QString& text);
-
 } // namespace store

@@ -5,7 +5,6 @@
 #include "pages/Form14.h"
 #include "pages/Form15.h"
 #include "pages/Form16.h"
-#include "pages/Money.h"
 #include "store/Paths.h"
 #include "store/XmlDocument.h"
 
@@ -26,7 +25,6 @@
 #include <map>
 #include <memory>
 
-using pages::Decimal;
 using pages::Form11;
 using pages::Form12;
 using pages::Form14;
@@ -97,64 +95,6 @@ protected:
 };
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// Decimal arithmetic
-
-TEST(Money, SumsAreExactPlainDecimalText) {
-    struct Case {
-        QStringList texts;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {{QStringLiteral("0.1"), QStringLiteral("0.2")}, "0.3"},
-        {{QStringLiteral("0.1"), QStringLiteral("0.1"), QStringLiteral("0.1")}, "0.3"},
-        {{QStringLiteral("10"), QStringLiteral("2.5")}, "12.5"},
-        {{QStringLiteral("12."), QStringLiteral(".5")}, "12.5"},
-        {{QStringLiteral("1.10"), QStringLiteral("0.90")}, "2"},
-        {{}, "0"},
-        {{QString(), QStringLiteral("abc"), QStringLiteral("-")}, "0"},
-        {{QStringLiteral(" 1e3 "), QStringLiteral("-3.5")}, "996.5"},
-        {{QStringLiteral("+2E-2")}, "0.02"},
-        {{QStringLiteral("123456.78"), QStringLiteral("999999.99")}, "1123456.77"},
-        {{QStringLiteral("0.1234567890123456")}, "0.123456789012346"}, // 15 significant digits
-        {{QStringLiteral("99999999999999.99")}, "100000000000000"},
-        {{QStringLiteral("１２")}, "12"}, // any digits the numeric test accepts
-        {{QStringLiteral("1e999")}, "0"}, // far beyond any amount: no number
-    };
-    for (const Case& c : cases) {
-        Decimal sum;
-        for (const QString& t : c.texts)
-            sum = sum + Decimal::valueOf(t);
-        EXPECT_EQ(sum.toPlainText(), QString::fromLatin1(c.expected))
-            << c.texts.join(u'+').toStdString();
-    }
-}
-
-TEST(Money, BalanceFormatAndRounding) {
-    const std::pair<const char*, const char*> balance[] = {
-        {"5", "5.0"},      {"2.25", "2.25"},  {"-3.456", "-3.46"}, {"0", "0.0"},
-        {"2.675", "2.68"}, {"-0.001", "0.0"}, {"0.005", "0.01"},   {"20", "20.0"},
-    };
-    for (const auto& [in, out] : balance)
-        EXPECT_EQ(Decimal::valueOf(QString::fromLatin1(in)).toText(1, 2), QString::fromLatin1(out))
-            << in;
-
-    // Whole-number rounding of the participant sums: a half goes to the even neighbour.
-    const std::pair<const char*, long long> even[] = {
-        {"0.5", 0}, {"1.5", 2}, {"2.5", 2}, {"2.51", 3}, {"-1.5", -2}, {"3.49", 3},
-    };
-    for (const auto& [in, out] : even)
-        EXPECT_EQ(Decimal::valueOf(QString::fromLatin1(in)).rounded(0, Decimal::Rounding::HalfEven),
-                  Decimal(out))
-            << in;
-    const Decimal half = Decimal::valueOf(QStringLiteral("0.1")) +
-                         Decimal::valueOf(QStringLiteral("0.2")) +
-                         Decimal::valueOf(QStringLiteral("0.2"));
-    EXPECT_EQ(half.rounded(0, Decimal::Rounding::HalfEven), Decimal(0));
-    EXPECT_TRUE(Decimal::valueOf(QStringLiteral("4.99")) < Decimal(5));
-    EXPECT_FALSE(Decimal::valueOf(QStringLiteral("5.00")) < Decimal(5));
-}
 
 // ---------------------------------------------------------------------------------------
 // Both final-accounts pages
@@ -287,7 +227,7 @@ TEST_F(AccountsTest, Form11AsksWithTheTotalsAndWritesSevenIncomeRows) {
                   QStringLiteral("Income 4 KM=主管部门配套 HDYSS=0 ZQPZS=0 SJDWS=0"),
                   QStringLiteral("Income 5 KM=单位自筹 HDYSS=0 ZQPZS=0 SJDWS=10"),
                   QStringLiteral("Income 6 KM=银行贷款 HDYSS=0 ZQPZS=0 SJDWS=0"),
-                  QStringLiteral("Income 7 KM=其它来源 HDYSS=0 ZQPZS=.5 SJDWS=0"),
+                  QStringLiteral("Income 7 KM=其它来源 HDYSS=0 ZQPZS=0.5 SJDWS=0"), // completed
               }));
 }
 
@@ -420,7 +360,7 @@ TEST_F(AccountsTest, Form12WarnsOfABudgetAboveTheSourcesAndSavesAnyway) {
         QStringLiteral("zcqk 1 KM=人员费 HDZCYS=100 SJZCZE=0 SCZ_HDYS=0 SCZ_PZTZ=0 SCZ_SJZC=0"));
     EXPECT_EQ(
         rows[12],
-        QStringLiteral("zcqk 13 KM=其它费用 HDZCYS=0 SJZCZE=0 SCZ_HDYS=0 SCZ_PZTZ=0 SCZ_SJZC=12."));
+        QStringLiteral("zcqk 13 KM=其它费用 HDZCYS=0 SJZCZE=0 SCZ_HDYS=0 SCZ_PZTZ=0 SCZ_SJZC=12"));
 
     // Equal totals give no warning; the other version replaces the thirteen rows by nine.
     Form12 fund(host, Form12::Version::Form12_1);
@@ -465,24 +405,29 @@ TEST_F(AccountsTest, Form14ChecksRunInOrderBeforeAnythingIsWritten) {
     const QString priceMessage = QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！");
     page.txt1->setText(QStringLiteral("30"));
     page.txtName(1)->setText(QStringLiteral("离心机"));
-    page.txtDJ(6)->setText(QStringLiteral("0")); // a price as a reopened report shows it
+    page.txtDJ(6)->setText(QStringLiteral("0")); // a price below five in a row without a name
+    page.txtDJ(1)->setText(QStringLiteral("4.99"));
     struct Step {
         QString expected;
+        QLineEdit* focus;
         std::function<void()> fix;
     };
     const Step steps[] = {
-        {QStringLiteral("必须填写购置台数,请在购置大型仪器总计文本框中填写!"),
+        {QStringLiteral("必须填写购置台数,请在购置大型仪器总计文本框中填写!"), nullptr,
          [&] { typeText(page.txt2, QStringLiteral("2x")); }},
         {QStringLiteral("必须填写购置大型仪器设备情况,请在列表中填写购置大型仪器设备情况!"),
-         [&] { page.txtName(0)->setText(QStringLiteral("  质谱仪")); }},
-        {priceMessage, [&] { page.txtDJ(6)->setText(QStringLiteral("5")); }},
-        {QString(), [] {}},
+         nullptr, [&] { page.txtName(0)->setText(QStringLiteral("  质谱仪")); }},
+        // The refusal names the row: by its number, and by its name when it has one.
+        {QStringLiteral("第2行（离心机）：") + priceMessage, page.txtDJ(1),
+         [&] { page.txtDJ(1)->setText(QStringLiteral("5")); }},
+        {QStringLiteral("第7行：") + priceMessage, page.txtDJ(6), [&] { page.txtDJ(6)->clear(); }},
+        {QString(), nullptr, [] {}},
     };
     for (const Step& step : steps) {
         EXPECT_EQ(page.saveFun(), step.expected);
         EXPECT_EQ(folder.exists(QStringLiteral("Data.xml")), step.expected.isEmpty());
-        if (step.expected == priceMessage) {
-            EXPECT_EQ(page.focusWidget(), page.txtDJ(6));
+        if (step.focus) {
+            EXPECT_EQ(page.focusWidget(), step.focus);
         }
         step.fix();
     }
@@ -494,7 +439,7 @@ TEST_F(AccountsTest, Form14WritesTheTotalsAndThePackedListOnce) {
     EXPECT_EQ(page.txtDate(0)->displayFormat(), QStringLiteral("yyyy.MM.dd"));
     page.txtName(0)->setText(QStringLiteral("质谱仪"));
     page.txtDate(0)->setDate(QDate(2008, 11, 20));
-    typeText(page.txtNum(0), QStringLiteral("1.5"));
+    typeText(page.txtNum(0), QStringLiteral("1.5")); // a count of units: the point is refused
     page.findChild<QLineEdit*>(QStringLiteral("txtAddr_0"))->setText(QStringLiteral("302室"));
     page.txtName(1)->setText(QStringLiteral("   ")); // blank names are dropped
     page.txtDJ(1)->setText(QStringLiteral("8"));
@@ -507,7 +452,7 @@ TEST_F(AccountsTest, Form14WritesTheTotalsAndThePackedListOnce) {
 
     EXPECT_EQ(storedRows(QStringLiteral("gzsb")),
               (QStringList{QStringLiteral("sbqk SBMC=质谱仪 GGXH= SCGB= ZZCJ= GMSJ=2008.11.20 DJ=0 "
-                                          "GZTS=1.5 CFDD=302室"),
+                                          "GZTS=15 CFDD=302室"),
                            QStringLiteral("sbqk SBMC=离心机 GGXH= SCGB=德国 ZZCJ= GMSJ=2009.01.02 "
                                           "DJ=12.5 GZTS= CFDD=")}));
     EXPECT_EQ(storedRows(QStringLiteral("cgcx")),
@@ -538,6 +483,8 @@ TEST_F(AccountsTest, Form15TotalFollowsTheBreakdownEditedLastAndSumsAreChecked) 
         std::vector<Edit> edits; // in typing order
         const char* total;
         QString message;
+        bool loaded = false; // set from code, as a report file of an earlier version holds
+                             // fractions the boxes no longer let anyone type
     };
     const auto l = [](std::initializer_list<const char*> texts) {
         QStringList out;
@@ -549,15 +496,21 @@ TEST_F(AccountsTest, Form15TotalFollowsTheBreakdownEditedLastAndSumsAreChecked) 
         {{{0, l({"2", "3", "1"})}, {2, l({"6"})}, {1, l({"1", "2", "3"})}}, "6", QString()},
         {{{0, l({"2", "4"})}, {2, l({"5"})}, {1, l({"4", "1"})}}, "5", title},
         {{{0, l({"2"})}, {2, l({"3"})}, {1, l({"4"})}}, "4", education},
-        {{{0, l({"1.5"})}, {2, l({"1.5"})}, {1, l({"1.5"})}}, "1.5", education},
+        {{{0, l({"1.5"})}, {2, l({"1.5"})}, {1, l({"1.5"})}}, "1.5", education, true},
         // 2.5 rounds to 2, 1.5 + 0.5 is 2 exactly.
-        {{{0, l({"0.5", "2"})}, {2, l({"1.5", "0.5"})}, {1, l({"2"})}}, "2", QString()},
+        {{{0, l({"0.5", "2"})}, {2, l({"1.5", "0.5"})}, {1, l({"2"})}}, "2", QString(), true},
     };
     for (const Case& c : cases) {
         Form15 page(host);
-        for (const Edit& e : c.edits)
-            for (qsizetype i = 0; i < e.counts.size(); ++i)
-                typeText(page.breakdown(e.group)[static_cast<size_t>(i)], e.counts[i]);
+        for (const Edit& e : c.edits) {
+            for (qsizetype i = 0; i < e.counts.size(); ++i) {
+                QLineEdit* count = page.breakdown(e.group)[static_cast<size_t>(i)];
+                if (c.loaded)
+                    count->setText(e.counts[i]);
+                else
+                    typeText(count, e.counts[i]);
+            }
+        }
         EXPECT_EQ(page.txtZS->text(), QString::fromLatin1(c.total));
         EXPECT_EQ(page.checkParticipantSums(), c.message) << c.total;
     }
@@ -571,7 +524,7 @@ TEST_F(AccountsTest, Form15TotalFollowsTheBreakdownEditedLastAndSumsAreChecked) 
     EXPECT_EQ(page.saveFun(),
               QStringLiteral("参与研发人员信息必须填写，参与研发人员总数不能为 \"0\"。"));
     typeText(page.breakdown(2)[4], QStringLiteral("9a"));
-    EXPECT_EQ(page.breakdown(2)[4]->text(), QString()); // not a number: emptied
+    EXPECT_EQ(page.breakdown(2)[4]->text(), QStringLiteral("9")); // the letter is refused
     EXPECT_EQ(page.breakdown(2)[4]->maxLength(), 4);
     EXPECT_FALSE(folder.exists(QStringLiteral("Data.xml")));
 }

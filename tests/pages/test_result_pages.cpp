@@ -555,7 +555,7 @@ TEST_F(Form7Test, PromotedTotalFollowsTheTypedLevels) {
     EXPECT_EQ(page.txtJS->text(), QStringLiteral("3"));
     typeText(page.txtJS_1[1], QStringLiteral("x")); // dropped by the key filter
     EXPECT_EQ(page.txtJS->text(), QStringLiteral("3"));
-    page.txtJS_1[0]->setText(QStringLiteral("a")); // pasted: emptied, and the total follows
+    page.txtJS_1[0]->setText(QStringLiteral("a")); // set from code: emptied, the total follows
     EXPECT_EQ(page.txtJS_1[0]->text(), QString());
     EXPECT_EQ(page.txtJS->text(), QStringLiteral("1"));
 
@@ -663,7 +663,7 @@ TEST_F(Form8Test, CountAboveZeroNeedsTheFirstRow) {
 
 TEST_F(Form8Test, SavesTheCountAndTheNamedRows) {
     Form8 page(host);
-    typeText(page.txtCGZS, QStringLiteral("1a")); // no key filter: the change empties it
+    page.txtCGZS->setText(QStringLiteral("1a")); // set from code: the change empties it
     EXPECT_EQ(page.txtCGZS->text(), QString());
     ASSERT_EQ(page.saveFun(), QString());
     XmlDocument doc;

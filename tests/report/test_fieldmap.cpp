@@ -154,6 +154,30 @@ TEST_F(FieldMapTest, ScalarSourcesOfTheIndicatorAndCountSections) {
     EXPECT_EQ(m.count(QStringLiteral("SCI")), 0);
 }
 
+// A figure left on the way to a number (as an earlier version stored "12." and a pasted
+// ".5") is printed as the number it is; any other text as stored.
+TEST_F(FieldMapTest, FiguresAndCountsPrintAnEntryOnTheWayAsItsNumber) {
+    const Mapped m(
+        form(QStringLiteral("jxbg"), field(QStringLiteral("HTXSSR"), QStringLiteral(".5")) +
+                                         field(QStringLiteral("XSSR"), QStringLiteral("12.")) +
+                                         field(QStringLiteral("FBLW"), QStringLiteral("3")) +
+                                         field(QStringLiteral("YSQZL"), QStringLiteral("2.")) +
+                                         field(QStringLiteral("GWKW"), QStringLiteral("."))) +
+        form(QStringLiteral("gzsb"),
+             rows(QStringLiteral("sbqk"), {{{QStringLiteral("DJ"), QStringLiteral("12.")},
+                                            {QStringLiteral("GZTS"), QString()},
+                                            {QStringLiteral("SBMC"), QStringLiteral("1.")}}})) +
+        form(QStringLiteral("rcpy"),
+             rows(QStringLiteral("rcqk"), {{{QStringLiteral("LN"), QStringLiteral("35.")}}})));
+    const std::pair<const char*, const char*> printed[] = {
+        {"HTXSSR", "0.5"},  {"XSSR", "12"},     {"FBLW", "3"},        {"YSQZL", "2"}, {"GWKW", "0"},
+        {"gzsb_DJ1", "12"}, {"gzsb_GZTS1", ""}, {"gzsb_SBMC1", "1."}, // a name stays a name
+        {"rcpy_LN1", "35"},
+    };
+    for (const auto& [name, text] : printed)
+        EXPECT_EQ(m[QString::fromLatin1(name)], QString::fromLatin1(text)) << name;
+}
+
 TEST(FieldMapPieces, ConsecutivePiecesAndTheLastFieldTakesTheRest) {
     const QString a200 = QString(200, u'甲');
     const QString b200 = QString(200, u'乙');

@@ -1,6 +1,7 @@
 #include "store/ui/KeyFilters.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -157,6 +158,31 @@ TEST(KeyFilterTyping, DeleteIsLeftToTheBox) {
         QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Delete, QString(QChar(0x7f)),
                             Qt::NoModifier);
         EXPECT_EQ(box.text(), u"23");
+    }
+}
+
+// Keys pass one by one through the filters; pasted text arrives in one piece and is
+// refused as a whole unless it is a number of the box's kind.
+TEST(KeyFilterTyping, NumericFiltersMakeTheBoxRefusePastedNonNumbers) {
+    struct Case {
+        KeyFilterKind kind;
+        const char16_t* pasted;
+        const char16_t* after;
+    };
+    const Case cases[] = {
+        {KeyFilterKind::Digit, u"1.5", u"7"},         {KeyFilterKind::Digit, u"12", u"712"},
+        {KeyFilterKind::Decimal, u"-3", u"7"},        {KeyFilterKind::Decimal, u".5", u"7.5"},
+        {KeyFilterKind::Amount, u"1e3", u"7"},        {KeyFilterKind::Amount, u"１２", u"7"},
+        {KeyFilterKind::EnterMovesOn, u"-3", u"7-3"}, // no number box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.pasted).toStdString());
+        QLineEdit box(u"7"_s);
+        ui::KeyFilter::attach(&box, c.kind);
+        box.end(false);
+        QApplication::clipboard()->setText(QString::fromUtf16(c.pasted));
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), QString::fromUtf16(c.after));
     }
 }
 

@@ -27,10 +27,3 @@ TEST(TextUtil, ReplaceText) {
 TEST(TextUtil, RemoveLineBreaks) {
     EXPECT_EQ(store::removeLineBreaks(QStringLiteral("一\r\n二\r三\n四\n\r")), QStringLiteral("一二三四"));
 }
-
-TEST(TextUtil, IsNumeric) {
-    for (const char* yes : {"0", "-3.5", "1e3", " 42 ", "+.5", "3.", "1.5E-2"})
-        EXPECT_TRUE(store::isNumeric(QString::fromLatin1(yes))) << yes;
-    for (const char* no : {"", " ", "12a", "1.2.3", "--1", "e3", ".", "1e", "0x10"})
-        EXPECT_FALSE(store::isNumeric(QString::fromLatin1(no))) << no;
-}

@@ -2,10 +2,16 @@
 
 #include "Dialogs.h"
 #include "store/ErrorLog.h"
-#include "store/TextUtil.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <limits>
@@ -20,17 +26,106 @@ void writeErrorLog(const QString& module, const QString& procedure, const QStrin
 
 void installErrorReporter() { store::setErrorReporter(&writeErrorLog); }
 
+NumberValidator::NumberValidator(QLineEdit* box, store::NumberKind kind)
+    : QValidator(box), box_(box), kind_(kind) {
+    // The box undoes a refused edit by itself and reports it with the refused text still in
+    // place. It reports a text cut to the box's length the same way, before validating it:
+    // only the refusal of this validator counts, once. Text set from code (no modification)
+    // is left to the change handling.
+    connect(box, &QLineEdit::inputRejected, this, [this] {
+        const bool mine = !refusedText_.isEmpty() && box_->text() == refusedText_;
+        refusedText_.clear();
+        if (mine && box_->isModified())
+            emit refused();
+    });
+    connect(this, &NumberValidator::refused, this, [] { QApplication::beep(); });
+    box->setAcceptDrops(false);
+    box->installEventFilter(this);
+}
+
+QValidator::State NumberValidator::validate(QString& input, int&) const {
+    // A partial entry is as acceptable as a complete one: the box must behave as a plain
+    // box for Enter and leaving (returnPressed, editingFinished) whatever is typed so far.
+    if (store::classifyEntry(input, kind_) != store::Entry::Invalid)
+        return Acceptable;
+    refusedText_ = input;
+    return Invalid;
+}
+
+bool NumberValidator::refusePaste(const QString& pasted) {
+    if (box_->isReadOnly())
+        return false;
+    const QString text = box_->text();
+    const int from = box_->hasSelectedText() ? box_->selectionStart() : box_->cursorPosition();
+    const int to = box_->hasSelectedText() ? box_->selectionEnd() : from;
+    const QString result = text.left(from) + pasted + text.mid(to);
+    if (result.size() <= box_->maxLength() &&
+        store::classifyEntry(result, kind_) != store::Entry::Invalid)
+        return false;
+    emit refused();
+    return true;
+}
+
+void NumberValidator::showContextMenu(const QPoint& at) {
+    QMenu* menu = box_->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt names the action only in later versions; before that, its own caption tells it.
+    const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() != u"edit-paste" && !action->text().startsWith(caption))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, box_, [this] {
+            if (!refusePaste(QGuiApplication::clipboard()->text()))
+                box_->paste();
+        });
+    }
+    menu->popup(at);
+}
+
+bool NumberValidator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != box_)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            return refusePaste(QGuiApplication::clipboard()->text());
+        return false;
+    case QEvent::MouseButtonRelease:
+        // Pasting the selection with the middle button, where the platform has one.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection())
+            return refusePaste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return false;
+    case QEvent::ContextMenu:
+        if (box_->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;
+        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void acceptNumbers(QLineEdit* box, store::NumberKind kind) {
+    const auto* current = qobject_cast<const NumberValidator*>(box->validator());
+    if (current && current->kind() == kind)
+        return;
+    delete current;
+    box->setValidator(new NumberValidator(box, kind));
+}
+
 void clearIfNotNumeric(QLineEdit* box) {
-    if (!box->text().isEmpty() && !store::isNumeric(box->text()))
+    if (!store::holdsNumber(box->text()))
         box->setText(QString());
 }
 
 int indexOfItemData(const QComboBox* list, const QString& text) {
     // Any number converts, "3.0" or "1e1" as well as "03", and rounds like a conversion
     // to a whole number; one beyond the range of item data is a failure like a non-number.
-    bool ok = false;
-    const double number = std::nearbyint(text.trimmed().toDouble(&ok));
-    if (!ok || !store::isNumeric(text) || number < std::numeric_limits<int>::min() ||
+    const std::optional<store::Decimal> parsed = store::Decimal::parse(text);
+    const double number = parsed ? std::nearbyint(parsed->toDouble()) : 0.0;
+    if (!parsed || number < std::numeric_limits<int>::min() ||
         number > std::numeric_limits<int>::max())
         return -1;
     const int value = static_cast<int>(number);

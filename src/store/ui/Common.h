@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/Number.h"
+
 #include <QString>
+#include <QValidator>
 
 class QComboBox;
 class QLineEdit;
@@ -13,7 +16,41 @@ void writeErrorLog(const QString& module, const QString& procedure, const QStrin
                    int number);
 void installErrorReporter();
 
-// Empties the box when its text is not a number; an empty box stays empty.
+// Keeps what the user types or pastes into a number box to numbers of its kind and what is
+// on the way to one (store::classifyEntry). Anything else is refused as a whole: the box
+// keeps its text and the system beeps. A paste is judged whole, before the box would cut
+// it to its length; dropping text on the box is off. Text set from code is not refused
+// here; the box's change handling decides about it with clearIfNotNumeric.
+class NumberValidator : public QValidator {
+    Q_OBJECT
+public:
+    NumberValidator(QLineEdit* box, store::NumberKind kind);
+    State validate(QString& input, int& pos) const override;
+    store::NumberKind kind() const { return kind_; }
+
+signals:
+    // An edit of the user was refused; the beep is connected to it.
+    void refused();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Refuses, with the beep, a paste that would not leave a number in the box.
+    bool refusePaste(const QString& pasted);
+    void showContextMenu(const QPoint& at);
+
+    QLineEdit* box_;
+    store::NumberKind kind_;
+    mutable QString refusedText_; // what validate refused last, until the box reports it
+};
+
+// Makes box a number box of that kind; a numeric key filter does this on its own.
+void acceptNumbers(QLineEdit* box, store::NumberKind kind);
+
+// Empties the box when its text is no number and not on the way to one
+// (store::holdsNumber); an empty box stays empty. What the user types never gets here
+// unchecked, so this catches text set from code.
 void clearIfNotNumeric(QLineEdit* box);
 
 // The index of the first item whose item data equals the number in text, 0 when none does.

@@ -1,5 +1,7 @@
 #include "KeyFilters.h"
 
+#include "Common.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,6 +55,13 @@ KeyFilter* KeyFilter::attach(QWidget* widget, KeyFilterKind kind, int totalLengt
 KeyFilter::KeyFilter(QWidget* widget, KeyFilterKind kind, int totalLength, int decimals)
     : QObject(widget), kind_(kind), totalLength_(totalLength), decimals_(decimals) {
     widget->installEventFilter(this);
+    // The filters see single keys only; pasted or dropped text is checked by the box.
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        if (kind == KeyFilterKind::Digit)
+            acceptNumbers(box, store::NumberKind::Whole);
+        else if (kind == KeyFilterKind::Decimal || kind == KeyFilterKind::Amount)
+            acceptNumbers(box, store::NumberKind::Decimal);
+    }
 }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
