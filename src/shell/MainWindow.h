@@ -49,6 +49,9 @@ public:
     QLineEdit* txtTemp1() override { return txtTemp1_; }
 
     QString currentPage() const { return currentPage_; }
+    // Shows a page without saving the one shown before (page switches go through
+    // cmdButton_Click).
+    void showPage(const QString& formName);
     // The page if it was created already, without creating it.
     pages::Page* existingPage(const QString& formName) const;
     QString savePage(const QString& formName);
@@ -75,7 +78,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showPage(const QString& formName);
     // Notes the user's own edits of a page's controls; changes made by code do not count.
     void watchEdits(pages::Page* page);
     void forgetEdits() { edited_.clear(); }
