@@ -50,9 +50,25 @@ public:
 
 private:
     void Form_Load();
+    void planCategoryChosen();
+    // The stored expenditure table belongs to the other category's subjects and holds
+    // amounts.
+    bool storedTableAtStake();
     void cmbJHTX_Click(int index);
     void cmbJhlb_Click(int index);
     void cmbXMLB_Click(int index);
+
+    struct Choice {
+        int jhlb = -1;
+        int xmlb = -1;
+        int lymc = -1;
+    };
+    Choice beforeChoice_;
+    int lastJhlb_ = -1;
+    bool categoryChanged_ = false;
+    bool restoring_ = false;
+    // The user agreed that amounts under the other category's subjects go.
+    bool dropOtherExpenditure_ = false;
 };
 
 } // namespace pages
