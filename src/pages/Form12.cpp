@@ -228,9 +228,12 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     }
     balance_ = greyAmountBox(grid_, QStringLiteral("txtYuS_14"), false);
     txtJieYU = greyAmountBox(grid_, QStringLiteral("txtJieYU"), false);
-    // Computed, never typed: what they show goes into the report as it is.
-    balance_->setReadOnly(true);
-    txtJieYU->setReadOnly(true);
+    // Computed, never typed: what they show goes into the report as it is. Emptied with the
+    // rest of the page for a new report, they come back computed at once.
+    for (QLineEdit* computed : {balance_, txtJieYU}) {
+        computed->setReadOnly(true);
+        connect(computed, &QLineEdit::textChanged, this, &Form12::refreshBalances);
+    }
     g->addWidget(new QLabel(QStringLiteral("经费结余总额"), grid_), totalsLine + 1, 0);
     g->addWidget(balance_, totalsLine + 1, 1 + YuS);
     g->addWidget(new QLabel(QStringLiteral("市财政拨款结余"), grid_), totalsLine + 1, 1 + HD, 1, 2,
@@ -291,6 +294,7 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     order << balance_ << txtJieYU << cmdSave << cmdPrevious << cmdNext;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    refreshBalances();
 }
 
 QLabel* Form12::lblKM(int row) const {

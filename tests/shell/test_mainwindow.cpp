@@ -473,6 +473,8 @@ TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
     answerMessages([&] { f.click(17); }, {QStringLiteral("是(&Y)")});
     EXPECT_EQ(fund->lblKM(0)->text(), QStringLiteral("技术购买费"));
     EXPECT_EQ(ordinary->lblKM(0)->text(), QStringLiteral("人员费"));
+    EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("0"));
+    EXPECT_EQ(fund->txtYuS(14)->text(), QStringLiteral("0"));
 }
 
 // The city-finance balance as the report prints it, typed for real on both pages.
