@@ -483,9 +483,11 @@ TEST_F(Form6Test, IndexedTotalIsCheckedOnLeavingAndSavingAndNothingIsEmptied) {
         QApplication::setActiveWindow(&page);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
         std::map<QString, QString> typed;
+        QLineEdit* last = nullptr;
         auto seen = answerMessages([&] {
             for (const auto& [name, text] : c.typed) {
                 auto* box = page.findChild<QLineEdit*>(QString::fromLatin1(name));
+                last = box;
                 box->setFocus(Qt::OtherFocusReason);
                 typeText(box, QString::fromLatin1(text));
                 typed[box->objectName()] = box->text();
@@ -494,7 +496,7 @@ TEST_F(Form6Test, IndexedTotalIsCheckedOnLeavingAndSavingAndNothingIsEmptied) {
         EXPECT_TRUE(seen.empty()) << "nothing is said while typing";
 
         // Tab out of the last box.
-        seen = answerMessages([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
+        seen = answerMessages([&] { QTest::keyClick(last, Qt::Key_Tab); });
         EXPECT_EQ(texts(seen), c.refused ? QStringList{kIndexedMessage} : QStringList{});
 
         page.txt2->setText(page.txt1->text()); // the kinds add up
