@@ -188,7 +188,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::setNewReportDefaults() {
-    dropOtherExpenditure_ = false;
+    categorySettled();
     const QDate today = store::today();
     txtDate1->setDate(QDate(today.year() - 3, 4, 1));
     txtDate2->setDate(QDate(today.year(), 4, 1));
@@ -288,6 +288,11 @@ void Form1::planCategoryChosen() {
     cmbJhlb->setCurrentIndex(beforeChoice_.jhlb);
     cmbXMLB->setCurrentIndex(beforeChoice_.xmlb);
     cmbLymc->setCurrentIndex(beforeChoice_.lymc);
+}
+
+void Form1::categorySettled() {
+    categoryChanged_ = false;
+    dropOtherExpenditure_ = false;
 }
 
 bool Form1::storedTableAtStake() {

@@ -29,6 +29,8 @@ public:
 
     // Values for a new report: dates from today, empty boxes, lists without a choice.
     void setNewReportDefaults();
+    // The plan category was set by a new report or a load, not chosen by the user.
+    void categorySettled();
 
     QLineEdit* txtXmmc;
     QComboBox* cmbJTFS;

@@ -224,10 +224,12 @@ QString frmMain::expenditurePageName() {
 
 void frmMain::loadExpenditure(const store::XmlDocument& doc) {
     using pages::Form12;
+    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    if (form1)
+        form1->categorySettled();
     const std::vector<Form12::StoredRow> rows = Form12::storedTable(doc);
     if (rows.empty())
         return;
-    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
     const QString category = form1 ? form1->cmbJhlb->currentText() : QString();
     const Form12::Version inForce = Form12::versionFor(category);
     const Form12::Version other = Form12::otherVersion(inForce);

@@ -451,6 +451,11 @@ TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
     EXPECT_EQ(fund->lblKM(0)->text(), QStringLiteral("技术购买费"));
     EXPECT_FALSE(fund->holdsAmounts());
 
+    // Choosing the loaded category again changes nothing and asks nothing.
+    seen = answerMessages([&] { chooseByUser(form1->cmbJhlb, kFund); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
+
     // Saving the first page asks; declining keeps the file as it was.
     fillProjectTexts(form1);
     choose(form1->cmbXMLB, QStringLiteral("公共技术服务平台"));
