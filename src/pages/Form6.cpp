@@ -3,6 +3,8 @@
 #include "store/ReportDoc.h"
 #include "store/ui/Dialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -91,11 +93,12 @@ QString Form6::indexedRule() const {
 
 bool Form6::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        // Only the user moving on; a message box taking the focus or a page switch (which
-        // saves and checks anyway) must not raise the message again.
+        // Only the user moving on within the page; a message box taking the focus, or a
+        // button that saves and so checks anyway, must not raise the message twice.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
+        const bool toButton = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (!toButton && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                          reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)) {
             const QString message = indexedRule();
             if (!message.isEmpty())
                 ui::inform(this, message);

@@ -502,6 +502,12 @@ TEST_F(Form6Test, IndexedTotalIsCheckedOnLeavingAndSavingAndNothingIsEmptied) {
         page.txt2->setText(page.txt1->text()); // the kinds add up
         page.txtName[0]->setText(QStringLiteral("论文"));
         if (c.refused) {
+            // Going from the box to "保存" says it once, as the save's refusal.
+            QApplication::setActiveWindow(&page);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+            last->setFocus(Qt::OtherFocusReason);
+            seen = answerMessages([&] { QTest::mouseClick(page.cmdSave, Qt::LeftButton); });
+            EXPECT_EQ(texts(seen), QStringList{QStringLiteral("保存出错,") + kIndexedMessage});
             expectRefused(page, kIndexedMessage);
         } else {
             EXPECT_EQ(page.saveFun(), QString());
