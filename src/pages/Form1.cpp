@@ -1,8 +1,10 @@
 #include "Form1.h"
 
+#include "Form12.h"
 #include "store/Clock.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/ui/Dialogs.h"
 #include "store/ui/KeyFilters.h"
 #include "store/ui/Widgets.h"
 
@@ -14,8 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace pages {
 namespace {
@@ -153,6 +158,8 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
 
     connect(cmbJHTX, &QComboBox::currentIndexChanged, this, &Form1::cmbJHTX_Click);
     connect(cmbJhlb, &QComboBox::currentIndexChanged, this, &Form1::cmbJhlb_Click);
+    // Only the user's own choice; the loader and a new report set the list by code.
+    connect(cmbJhlb, &QComboBox::activated, this, &Form1::planCategoryChosen);
     connect(cmbXMLB, &QComboBox::currentIndexChanged, this, &Form1::cmbXMLB_Click);
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
     connect(cmdNext, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(1); });
@@ -181,6 +188,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::setNewReportDefaults() {
+    categorySettled();
     const QDate today = store::today();
     txtDate1->setDate(QDate(today.year() - 3, 4, 1));
     txtDate2->setDate(QDate(today.year(), 4, 1));
@@ -219,6 +227,7 @@ void Form1::loadLYMC(const QString& code) {
 // Clearing a list is not a choice in it, so the lists further down keep their items.
 // With no item chosen the list below stays empty.
 void Form1::cmbJHTX_Click(int index) {
+    lastJhlb_ = -1;
     {
         const QSignalBlocker block(cmbJhlb);
         cmbJhlb->clear();
@@ -229,6 +238,12 @@ void Form1::cmbJHTX_Click(int index) {
 }
 
 void Form1::cmbJhlb_Click(int index) {
+    // The lists below still hold what was chosen before, in case the user takes it back.
+    if (!restoring_) {
+        beforeChoice_ = {lastJhlb_, cmbXMLB->currentIndex(), cmbLymc->currentIndex()};
+        categoryChanged_ = true;
+    }
+    lastJhlb_ = index;
     cmbJhlb_code->setCurrentIndex(index);
     {
         const QSignalBlocker block(cmbXMLB);
@@ -245,6 +260,45 @@ void Form1::cmbXMLB_Click(int index) {
     }
     if (index >= 0)
         loadLYMC(twoDigitCode(cmbXMLB));
+}
+
+// Each plan category has its own expenditure subjects. Amounts entered under the other
+// subjects are not carried over: the user either lets them go or keeps the old category.
+void Form1::planCategoryChosen() {
+    if (!std::exchange(categoryChanged_, false))
+        return;
+    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
+    const Form12::Version other = Form12::otherVersion(inForce);
+    auto* otherPage = qobject_cast<Form12*>(host().page(Form12::formNameOf(other)));
+    const bool onPage = otherPage && otherPage->holdsAmounts();
+    if (!onPage && !storedTableAtStake())
+        return;
+    const QString question =
+        QStringLiteral("经费支出已按%1填写了金额。计划类别改为“%2”后，经费支出须按%3填写，"
+                       "原来填写的金额将被清除。\n\n是否改为“%2”？（选“否”保留原计划类别）")
+            .arg(Form12::subjectsName(other), cmbJhlb->currentText(),
+                 Form12::subjectsName(inForce));
+    if (ui::askYesNo(this, question, QStringLiteral("提示"))) {
+        if (otherPage)
+            otherPage->clearAmounts();
+        dropOtherExpenditure_ = true;
+        return;
+    }
+    const QScopedValueRollback guard(restoring_, true);
+    cmbJhlb->setCurrentIndex(beforeChoice_.jhlb);
+    cmbXMLB->setCurrentIndex(beforeChoice_.xmlb);
+    cmbLymc->setCurrentIndex(beforeChoice_.lymc);
+}
+
+void Form1::categorySettled() {
+    categoryChanged_ = false;
+    dropOtherExpenditure_ = false;
+}
+
+bool Form1::storedTableAtStake() {
+    const auto rows = Form12::storedTable(store::getReportDoc());
+    return !Form12::fits(Form12::versionFor(cmbJhlb->currentText()), rows) &&
+           Form12::holdAmounts(rows);
 }
 
 QString Form1::isValidEntpCode(const QString& code) {
@@ -296,6 +350,19 @@ QString Form1::saveFun() {
     if (const QString message = isValidEntpCode(txtUnitCode->text()); !message.isEmpty())
         return message;
 
+    // The stored expenditure table always has the subjects of the category saved here.
+    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
+    if (storedTableAtStake() && !dropOtherExpenditure_) {
+        const QString question =
+            QStringLiteral("已保存的经费支出是按%1填写的，与计划类别“%2”不符。保存后经费支出将按"
+                           "%3保存，原来的金额将被清除。\n\n是否继续保存？")
+                .arg(Form12::subjectsName(Form12::otherVersion(inForce)), cmbJhlb->currentText(),
+                     Form12::subjectsName(inForce));
+        if (!ui::askYesNo(this, question, QStringLiteral("提示")))
+            return QStringLiteral("用户取消");
+        dropOtherExpenditure_ = true;
+    }
+
     host().setReportBaseName(txtFzr->text() + txtHtbh->text());
     const QString yyyyMM = QStringLiteral("yyyyMM");
     const QString empty;
@@ -322,7 +389,7 @@ QString Form1::saveFun() {
         {"DWRQ", empty},
         {"JSHLY", QString::number(cmbJsly->currentData().toLongLong())},
     };
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
+    const QString result = store::save::withReportDoc([&](store::XmlDocument& doc) {
         store::save::ensureDeclaration(doc);
         const auto data = store::save::dataElement(doc);
         store::XmlDocument::setAttribute(data, QStringLiteral("HTBH"), txtHtbh->text());
@@ -331,7 +398,18 @@ QString Form1::saveFun() {
         const auto form = store::save::form(doc, QStringLiteral("jxbg"));
         for (const auto& [name, value] : fields)
             store::save::setField(form, QString::fromLatin1(name), QStringLiteral("String"), value);
+        const auto stored = Form12::storedTable(doc);
+        if (!stored.empty() && !Form12::fits(inForce, stored))
+            if (auto* expenditure = qobject_cast<Form12*>(host().page(Form12::formNameOf(inForce))))
+                expenditure->writeTable(doc);
     });
+    if (!result.isEmpty())
+        return result;
+    if (std::exchange(dropOtherExpenditure_, false))
+        if (auto* other = qobject_cast<Form12*>(
+                host().page(Form12::formNameOf(Form12::otherVersion(inForce)))))
+            other->clearAmounts();
+    return result;
 }
 
 } // namespace pages

@@ -29,6 +29,8 @@ public:
 
     // Values for a new report: dates from today, empty boxes, lists without a choice.
     void setNewReportDefaults();
+    // The plan category was set by a new report or a load, not chosen by the user.
+    void categorySettled();
 
     QLineEdit* txtXmmc;
     QComboBox* cmbJTFS;
@@ -50,9 +52,25 @@ public:
 
 private:
     void Form_Load();
+    void planCategoryChosen();
+    // The stored expenditure table belongs to the other category's subjects and holds
+    // amounts.
+    bool storedTableAtStake();
     void cmbJHTX_Click(int index);
     void cmbJhlb_Click(int index);
     void cmbXMLB_Click(int index);
+
+    struct Choice {
+        int jhlb = -1;
+        int xmlb = -1;
+        int lymc = -1;
+    };
+    Choice beforeChoice_;
+    int lastJhlb_ = -1;
+    bool categoryChanged_ = false;
+    bool restoring_ = false;
+    // The user agreed that amounts under the other category's subjects go.
+    bool dropOtherExpenditure_ = false;
 };
 
 } // namespace pages

@@ -150,9 +150,9 @@ void Form11::boxChanged(int column, int row) {
     totals_[static_cast<size_t>(column)]->setText(sumOf(items).toPlainText());
     if (column != ShiJ)
         return;
+    // Both carriers on every change, so neither can keep a value the page no longer shows.
     host().txtTemp()->setText(txtShiJ(kSources)->text());
-    if (row == 1)
-        host().txtTemp1()->setText(txtShiJ(1)->text());
+    host().txtTemp1()->setText(txtShiJ(1)->text());
 }
 
 QString Form11::saveFun() {

@@ -22,6 +22,12 @@ namespace {
 
 const char* const kColumnNames[] = {"txtYuS", "txtShiJZ", "txtHD", "txtPiZH", "txtShiJ"};
 const char* const kRowProperty = "expenditureRow";
+// The stored amounts of a row, in column order.
+const char* const kMoneyNames[] = {"HDZCYS", "SJZCZE", "SCZ_HDYS", "SCZ_PZTZ", "SCZ_SJZC"};
+const QString kColumnCaptions[] = {
+    QStringLiteral("核定支出预算总额"), QStringLiteral("实际支出总额"),
+    QStringLiteral("市财政核定预算数"), QStringLiteral("市财政批准调整数"),
+    QStringLiteral("市财政实际支出数")};
 
 QString balanceText(const Decimal& value) {
     return value.toText(1, 2);
@@ -58,6 +64,115 @@ QStringList Form12::subjects(Version version) {
             QStringLiteral("期初运行费"), QStringLiteral("贷款贴息费"),
             QStringLiteral("管理费"),     QStringLiteral("信息费"),
             QStringLiteral("其它费用")};
+}
+
+Form12::Version Form12::versionFor(const QString& planCategory) {
+    return planCategory == u"科技创新专项资金" ? Version::Form12_1 : Version::Form12;
+}
+
+Form12::Version Form12::otherVersion(Version version) {
+    return version == Version::Form12 ? Version::Form12_1 : Version::Form12;
+}
+
+QString Form12::formNameOf(Version version) {
+    return version == Version::Form12 ? QStringLiteral("Form12") : QStringLiteral("Form12_1");
+}
+
+QString Form12::subjectsName(Version version) {
+    return version == Version::Form12 ? QStringLiteral("一般科技计划项目的支出科目")
+                                      : QStringLiteral("科技创新专项资金的支出科目");
+}
+
+std::vector<Form12::StoredRow> Form12::storedTable(const store::XmlDocument& doc) {
+    std::vector<StoredRow> rows;
+    const store::XmlNode table = doc.selectSingleNode(QStringLiteral("/Data/Form[@Name='jfzc']"));
+    if (!table)
+        return rows;
+    for (store::XmlNode row = table.first_child(); row; row = row.next_sibling()) {
+        if (row.type() != pugi::node_element)
+            continue;
+        StoredRow stored;
+        stored.source = store::XmlDocument::attribute(row, QStringLiteral("Source")).toInt();
+        const auto money = [&row](const char* name) {
+            const store::XmlNode node = store::XmlDocument::selectSingleNode(
+                row, QStringLiteral("Money[@Name='%1']").arg(QLatin1String(name)));
+            return node ? store::XmlDocument::text(node) : QString();
+        };
+        stored.subject = money("KM");
+        for (const char* name : kMoneyNames)
+            stored.amounts << money(name);
+        rows.push_back(stored);
+    }
+    return rows;
+}
+
+bool Form12::fits(Version version, const std::vector<StoredRow>& rows) {
+    const QStringList own = subjects(version);
+    for (const StoredRow& row : rows) {
+        if (row.source < 1 || row.source > own.size())
+            return false;
+        // Tables written without captions are placed by their Source alone.
+        if (!row.subject.isEmpty() && row.subject != own[row.source - 1])
+            return false;
+    }
+    return true;
+}
+
+bool Form12::holdAmounts(const std::vector<StoredRow>& rows) {
+    for (const StoredRow& row : rows)
+        for (const QString& amount : row.amounts)
+            if (!Decimal::valueOf(amount).isZero())
+                return true;
+    return false;
+}
+
+bool Form12::holdsAmounts() const {
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < itemRows(); ++r)
+            if (!Decimal::valueOf(box(c, r)->text()).isZero())
+                return true;
+    return false;
+}
+
+void Form12::clearAmounts() {
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < itemRows(); ++r)
+            box(c, r)->clear();
+}
+
+QStringList Form12::load(const std::vector<StoredRow>& rows) {
+    QStringList left;
+    for (const StoredRow& row : rows) {
+        const int r = row.source - 1;
+        const bool own =
+            r >= 0 && r < itemRows() && (row.subject.isEmpty() || row.subject == subjects_[r]);
+        if (own) {
+            for (int c = 0; c < kColumns && c < row.amounts.size(); ++c)
+                box(c, r)->setText(row.amounts[c]);
+            continue;
+        }
+        QStringList amounts;
+        for (int c = 0; c < kColumns && c < row.amounts.size(); ++c)
+            if (!Decimal::valueOf(row.amounts[c]).isZero())
+                amounts << kColumnCaptions[c] + u' ' + row.amounts[c];
+        if (!amounts.isEmpty())
+            left << QStringLiteral("“%1”：%2万元")
+                        .arg(row.subject.isEmpty() ? QStringLiteral("第%1行").arg(row.source)
+                                                   : row.subject,
+                             amounts.join(QStringLiteral("，")));
+    }
+    return left;
+}
+
+void Form12::writeTable(store::XmlDocument& doc) const {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < itemRows(); ++r)
+        rows.push_back({subjects_[r], txtYuS(r)->text(), txtShiJZ(r)->text(), txtHD(r)->text(),
+                        txtPiZH(r)->text(), txtShiJ(r)->text()});
+    QStringList names{QStringLiteral("KM")};
+    for (const char* name : kMoneyNames)
+        names << QString::fromLatin1(name);
+    store::save::moneyTable(doc, QStringLiteral("jfzc"), QStringLiteral("zcqk"), names, rows);
 }
 
 Form12::Form12(PageHost& host, Version version, QWidget* parent)
@@ -111,11 +226,14 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
         g->addWidget(total, totalsLine, 1 + c);
         totals_[static_cast<size_t>(c)] = total;
     }
-    balance_ = greyAmountBox(grid_, QStringLiteral("txtYuS_14"), true);
+    balance_ = greyAmountBox(grid_, QStringLiteral("txtYuS_14"), false);
     txtJieYU = greyAmountBox(grid_, QStringLiteral("txtJieYU"), false);
-    const bool fund = version == Version::Form12_1;
-    balance_->setReadOnly(fund);
-    txtJieYU->setReadOnly(fund);
+    // Computed, never typed: what they show goes into the report as it is. Emptied with the
+    // rest of the page for a new report, they come back computed at once.
+    for (QLineEdit* computed : {balance_, txtJieYU}) {
+        computed->setReadOnly(true);
+        connect(computed, &QLineEdit::textChanged, this, &Form12::refreshBalances);
+    }
     g->addWidget(new QLabel(QStringLiteral("经费结余总额"), grid_), totalsLine + 1, 0);
     g->addWidget(balance_, totalsLine + 1, 1 + YuS);
     g->addWidget(new QLabel(QStringLiteral("市财政拨款结余"), grid_), totalsLine + 1, 1 + HD, 1, 2,
@@ -150,7 +268,8 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
             QLineEdit* b = box(c, r);
             b->setProperty(kRowProperty, r);
             b->installEventFilter(this);
-            connect(b, &QLineEdit::textChanged, this, [this, c, r] { boxChanged(c, r); });
+            if (r != kBalanceRow)
+                connect(b, &QLineEdit::textChanged, this, [this, c, r] { boxChanged(c, r); });
         }
     }
 
@@ -175,6 +294,7 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     order << balance_ << txtJieYU << cmdSave << cmdPrevious << cmdNext;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    refreshBalances();
 }
 
 QLabel* Form12::lblKM(int row) const {
@@ -199,31 +319,20 @@ void Form12::boxChanged(int column, int row) {
     for (int r = 0; r < itemRows(); ++r)
         items << box(column, r);
     totals_[static_cast<size_t>(column)]->setText(sumOf(items).toPlainText());
-    if (column == ShiJ) {
-        const Decimal cityReceived = Decimal::valueOf(host().txtTemp1()->text());
-        if (!cityReceived.isZero())
-            txtJieYU->setText(
-                balanceText(cityReceived - Decimal::valueOf(txtShiJ(kTotalsRow)->text())));
-        // A typed text that is no number counts 0, like an empty one.
-        const Decimal balance = Decimal::valueOf(txtJieYU->text());
-        txtJieYU->setText(balance.isZero() ? QStringLiteral("0") : balanceText(balance));
-    }
-    if (column == ShiJZ)
-        setOverallBalance();
+    if (column == ShiJ || column == ShiJZ)
+        refreshBalances();
 }
 
-void Form12::setOverallBalance() {
-    const Decimal d =
-        Decimal::valueOf(host().txtTemp()->text()) - Decimal::valueOf(txtShiJZ(kTotalsRow)->text());
-    balance_->setText(d.isZero() ? QStringLiteral("0") : balanceText(d));
-}
-
+// Both balances are functions of the current figures only: nothing typed earlier, and no
+// earlier value of a carrier, may survive in them.
 void Form12::refreshBalances() {
-    const Decimal cityReceived = Decimal::valueOf(host().txtTemp1()->text());
-    if (!cityReceived.isZero())
-        txtJieYU->setText(
-            balanceText(cityReceived - Decimal::valueOf(txtShiJ(kTotalsRow)->text())));
-    setOverallBalance();
+    const auto show = [](QLineEdit* box, const Decimal& value) {
+        box->setText(value.isZero() ? QStringLiteral("0") : balanceText(value));
+    };
+    show(balance_, Decimal::valueOf(host().txtTemp()->text()) -
+                       Decimal::valueOf(txtShiJZ(kTotalsRow)->text()));
+    show(txtJieYU, Decimal::valueOf(host().txtTemp1()->text()) -
+                       Decimal::valueOf(txtShiJ(kTotalsRow)->text()));
 }
 
 bool Form12::eventFilter(QObject* watched, QEvent* event) {
@@ -254,17 +363,7 @@ QString Form12::saveFun() {
         ui::message(this, QStringLiteral("经费合计来源总计应大于等于核定指出预算总额总计（") +
                               budget->text() + QStringLiteral("万元），请调整！"));
 
-    std::vector<QStringList> rows;
-    for (int r = 0; r < itemRows(); ++r)
-        rows.push_back({lblKM(r)->text(), txtYuS(r)->text(), txtShiJZ(r)->text(), txtHD(r)->text(),
-                        txtPiZH(r)->text(), txtShiJ(r)->text()});
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        store::save::moneyTable(doc, QStringLiteral("jfzc"), QStringLiteral("zcqk"),
-                                {QStringLiteral("KM"), QStringLiteral("HDZCYS"),
-                                 QStringLiteral("SJZCZE"), QStringLiteral("SCZ_HDYS"),
-                                 QStringLiteral("SCZ_PZTZ"), QStringLiteral("SCZ_SJZC")},
-                                rows);
-    });
+    return store::save::withReportDoc([this](store::XmlDocument& doc) { writeTable(doc); });
 }
 
 } // namespace pages

@@ -12,6 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace store {
+class XmlDocument;
+}
+
 namespace pages {
 
 class RowGrid;
@@ -27,6 +31,33 @@ public:
 
     // The subject captions of a version, one per item row.
     static QStringList subjects(Version version);
+    // The version whose subjects a plan category uses, and its page.
+    static Version versionFor(const QString& planCategory);
+    static Version otherVersion(Version version);
+    static QString formNameOf(Version version);
+    // How the user knows the subjects of a version.
+    static QString subjectsName(Version version);
+
+    // A row of a stored "jfzc" table: its Source, its subject and the five amounts in
+    // column order.
+    struct StoredRow {
+        int source = 0;
+        QString subject;
+        QStringList amounts;
+    };
+    static std::vector<StoredRow> storedTable(const store::XmlDocument& doc);
+    // Whether every stored row has its place among the version's subjects.
+    static bool fits(Version version, const std::vector<StoredRow>& rows);
+    static bool holdAmounts(const std::vector<StoredRow>& rows);
+
+    // Any item row holds an amount other than 0.
+    bool holdsAmounts() const;
+    void clearAmounts();
+    // Fills the rows of the stored table that belong to this version's subjects; returns
+    // the rows with amounts that do not, described for the user.
+    QStringList load(const std::vector<StoredRow>& rows);
+    // Rebuilds the stored "jfzc" table from this page.
+    void writeTable(store::XmlDocument& doc) const;
 
     QString saveFun() override;
     // Recomputes both balances from the main window's carriers and the totals.
@@ -58,7 +89,6 @@ private:
     enum Column { YuS, ShiJZ, HD, PiZH, ShiJ, kColumns };
     QLineEdit* box(int column, int row) const;
     void boxChanged(int column, int row);
-    void setOverallBalance();
     void highlightRow(int row);
 
     Version version_;

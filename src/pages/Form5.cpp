@@ -14,7 +14,10 @@ enum Column { Name, No, Date, GB, LB };
 
 Form5::Form5(PageHost& host, QWidget* parent)
     : ResultPage(host, QStringLiteral("Form5"), QStringLiteral("成果及成效—专利"), 22, 5, parent) {
-    txtZls1 = countBox(QStringLiteral("txtZls1"), 4);
+    // One stored figure with the actual patent applications of the work indicators page,
+    // which alone is typed and fills this box; two boxes could otherwise disagree.
+    txtZls1 = totalBox(QStringLiteral("txtZls1"));
+    txtZls1->setToolTip(QStringLiteral("由“工作指标”页实际完成的申请专利数填入"));
     txtFm_SQ1 = countBox(QStringLiteral("txtFm_SQ1"), 4);
     txtXx_SQ1 = countBox(QStringLiteral("txtXx_SQ1"), 4);
     txtGw_SQ1 = countBox(QStringLiteral("txtGw_SQ1"), 4);

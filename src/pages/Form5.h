@@ -21,7 +21,7 @@ public:
     // The storage format of the patent dates: no leading zeros, as 2009-1-5.
     static QString dateFormat() { return QStringLiteral("yyyy-M-d"); }
 
-    // Applied for (txtZls1 is also fed by the work indicators page) and granted.
+    // Applied for (the total txtZls1 follows the work indicators page) and granted.
     QLineEdit* txtZls1;
     QLineEdit* txtFm_SQ1;
     QLineEdit* txtXx_SQ1;

@@ -3,9 +3,11 @@
 #include "store/ReportDoc.h"
 #include "store/ui/Dialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 
 namespace pages {
 namespace {
@@ -14,21 +16,22 @@ enum Column { Name, GB, No, Date };
 
 Form6::Form6(PageHost& host, QWidget* parent)
     : ResultPage(host, QStringLiteral("Form6"), QStringLiteral("成果及成效—论著"), 4, 6, parent) {
-    // The total is created last: clearing a page empties its boxes in creation order, and
-    // the total emptied first would fall below the indexed counts and the citations and
-    // raise their messages while a new report is made.
     const auto indexed = [this] { indexedCount_Change(); };
     txt5 = countBox(QStringLiteral("txt5"), 4, ui::KeyFilterKind::Digit, indexed);
     Text1 = countBox(QStringLiteral("Text1"), 4, ui::KeyFilterKind::Digit, indexed);
     Text2 = countBox(QStringLiteral("Text2"), 4, ui::KeyFilterKind::Digit, indexed);
-    Text3 = totalBox(QStringLiteral("Text3"), [this] { Text3_Change(); });
+    Text3 = totalBox(QStringLiteral("Text3"));
     // Read-only and computed: Tab passes it by.
     Text3->setFocusPolicy(Qt::ClickFocus);
     txt6 = countBox(QStringLiteral("txt6"), 4);
     txt2 = countBox(QStringLiteral("txt2"), 4);
     txt3 = countBox(QStringLiteral("txt3"), 4);
     txt4 = countBox(QStringLiteral("txt4"), 4);
-    txt1 = countBox(QStringLiteral("txt1"), 6, ui::KeyFilterKind::Digit, [this] { txt1_Change(); });
+    txt1 = countBox(QStringLiteral("txt1"), 6);
+    // The totals are compared once an entry is finished, never halfway through typing it:
+    // on the way from 12 to 15 the total passes through 1.
+    for (QLineEdit* box : {txt1, txt5, Text1, Text2})
+        box->installEventFilter(this);
 
     const QString unit = QStringLiteral("篇");
     addCountLine({{QStringLiteral("已发表论文： 总数"), txt1, unit}});
@@ -82,36 +85,31 @@ void Form6::indexedCount_Change() {
     Text3->setText(plainNumber(numericValue(txt5) + numericValue(Text1) + numericValue(Text2)));
 }
 
-void Form6::Text3_Change() {
-    // The reset writes the total and the counts itself; checking those writes again would
-    // repeat the message for one entry.
-    if (resetting_)
-        return;
+QString Form6::indexedRule() const {
     if (numericValue(txt1) < numericValue(Text3))
-        resetIndexed();
+        return QStringLiteral("已发表论文数应大于 SCI、EI、ISTP收录数总计 ");
+    return {};
 }
 
-void Form6::txt1_Change() {
-    if (numericValue(txt1) < numericValue(Text3))
-        resetIndexed();
-    if (numericValue(txt1) < numericValue(txt6)) {
-        ui::inform(this, QStringLiteral("他人引用数应小于发表论文总数！"));
-        txt6->clear();
+bool Form6::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Only the user moving on within the page; a message box taking the focus, or a
+        // button that saves and so checks anyway, must not raise the message twice.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool toButton = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (!toButton && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                          reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)) {
+            const QString message = indexedRule();
+            if (!message.isEmpty())
+                ui::inform(this, message);
+        }
     }
-}
-
-void Form6::resetIndexed() {
-    ui::inform(this, QStringLiteral("已发表论文数应大于 SCI、EI、ISTP收录数总计 "));
-    const QScopedValueRollback guard(resetting_, true);
-    Text3->setText(txt1->text());
-    txt5->clear();
-    Text1->clear();
-    Text2->clear();
-    // Also when the counts were empty already (a loaded total without its counts).
-    indexedCount_Change();
+    return ResultPage::eventFilter(watched, event);
 }
 
 QString Form6::saveFun() {
+    if (const QString message = indexedRule(); !message.isEmpty())
+        return message;
     const double total = numericValue(txt1);
     if (total != numericValue(txt2) + numericValue(txt3) + numericValue(txt4))
         return QStringLiteral("国外刊物，国内刊物，会议宣读总和应等于论著总数！");

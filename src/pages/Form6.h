@@ -10,7 +10,7 @@ class QLineEdit;
 namespace pages {
 
 // Publications: paper counts by kind, the papers indexed by SCI, EI and ISTP with their
-// total, citations, and up to ten publications. The totals are kept consistent as typed.
+// total, citations, and up to ten publications.
 class Form6 : public ResultPage {
     Q_OBJECT
 public:
@@ -34,14 +34,14 @@ public:
     std::array<QLineEdit*, kResultRows> txtNo;
     std::array<QDateEdit*, kResultRows> txtDate;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Form_Load();
-    void txt1_Change();
-    void Text3_Change();
     void indexedCount_Change();
-    void resetIndexed();
-
-    bool resetting_ = false;
+    // The message of the papers-versus-indexed rule, "" when it holds.
+    QString indexedRule() const;
 };
 
 } // namespace pages

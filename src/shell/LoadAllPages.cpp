@@ -119,7 +119,7 @@ enum class Source { Fields, Summary, Rows, MoneyRows, Members };
 struct Step {
     Source source;
     const char16_t* form; // the record list or money table; unused for fields and summary
-    const char16_t* page; // nullptr: the expenditure page the plan category asks for
+    const char16_t* page;
     std::vector<Binding> bindings;
     int maxRows = 1000;
 };
@@ -266,15 +266,6 @@ const std::vector<Step>& loadTable() {
           {u"HDYSS", u"txtYuS"},
           {u"ZQPZS", u"txtPiZH"},
           {u"SJDWS", u"txtShiJ"}}},
-        {Source::MoneyRows,
-         u"jfzc",
-         nullptr,
-         {{u"KM", u"lblKM", Conv::Caption},
-          {u"HDZCYS", u"txtYuS"},
-          {u"SJZCZE", u"txtShiJZ"},
-          {u"SCZ_HDYS", u"txtHD"},
-          {u"SCZ_PZTZ", u"txtPiZH"},
-          {u"SCZ_SJZC", u"txtShiJ"}}},
         {Source::Fields, nullptr, u"Form13", {{u"jxbgdoc/JFZCSM", u"txtDoc"}}},
         {Source::Summary, nullptr, u"Form14", {{u"GZHYQ_WY", u"txt1"}, {u"GZHYQ_T", u"txt2"}}},
         {Source::Rows,
@@ -433,9 +424,8 @@ private:
     std::map<QString, XmlNode> forms_; // emplace keeps the first of a name
 };
 
-void runStep(frmMain& window, const FormIndex& forms, const Step& step,
-             const QString& expenditurePage) {
-    QWidget* page = window.page(step.page ? s(step.page) : expenditurePage);
+void runStep(frmMain& window, const FormIndex& forms, const Step& step) {
+    QWidget* page = window.page(s(step.page));
     if (!page)
         return;
     switch (step.source) {
@@ -513,16 +503,18 @@ void runStep(frmMain& window, const FormIndex& forms, const Step& step,
 
 void fillPages(frmMain& window, const XmlDocument& doc) {
     const FormIndex forms(doc);
-    QString expenditurePage;
     for (const Step& step : loadTable()) {
-        // The plan category loaded with the first page picks the expenditure version.
-        if (!step.page && expenditurePage.isEmpty())
-            expenditurePage = window.expenditurePageName();
         try {
-            runStep(window, forms, step, expenditurePage);
+            runStep(window, forms, step);
         } catch (const store::XmlError&) {
             // A value that cannot be read is skipped; the load goes on.
         }
+    }
+    // The expenditure table goes by its subjects, which the plan category loaded above may
+    // not match; the main window decides where it goes and tells the user.
+    try {
+        window.loadExpenditure(doc);
+    } catch (const store::XmlError&) {
     }
 }
 

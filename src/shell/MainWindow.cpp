@@ -43,8 +43,6 @@ constexpr int px(int twips) {
     return (twips + 7) / 15;
 }
 
-const QString kInnovationFund = QStringLiteral("科技创新专项资金");
-
 } // namespace
 
 const std::array<ButtonSpec, 23>& buttonColumn() {
@@ -277,8 +275,38 @@ void frmMain::unloadFrm(const QString&) {
 
 QString frmMain::expenditurePageName() {
     auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
-    const bool fund = form1 && form1->cmbJhlb->currentText() == kInnovationFund;
-    return fund ? QStringLiteral("Form12_1") : QStringLiteral("Form12");
+    return pages::Form12::formNameOf(
+        pages::Form12::versionFor(form1 ? form1->cmbJhlb->currentText() : QString()));
+}
+
+void frmMain::loadExpenditure(const store::XmlDocument& doc) {
+    using pages::Form12;
+    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    if (form1)
+        form1->categorySettled();
+    const std::vector<Form12::StoredRow> rows = Form12::storedTable(doc);
+    if (rows.empty())
+        return;
+    const QString category = form1 ? form1->cmbJhlb->currentText() : QString();
+    const Form12::Version inForce = Form12::versionFor(category);
+    const Form12::Version other = Form12::otherVersion(inForce);
+    // A table written under the other plan category goes to the page of its own subjects;
+    // saving the first page then asks what becomes of it.
+    const Form12::Version target =
+        !Form12::fits(inForce, rows) && Form12::fits(other, rows) ? other : inForce;
+    auto* expenditure = qobject_cast<Form12*>(page(Form12::formNameOf(target)));
+    if (!expenditure)
+        return;
+    const QStringList left = expenditure->load(rows);
+    if (target != inForce && Form12::holdAmounts(rows))
+        ui::inform(this, QStringLiteral("经费支出是按%1填写的，与计划类别“%2”不符。这些金额已"
+                                        "保留在原科目下，保存“项目基本情况”时将询问如何处理。")
+                             .arg(Form12::subjectsName(target), category));
+    else if (!left.isEmpty())
+        ui::inform(this, QStringLiteral("经费支出中以下金额的科目不属于%1，未能载入，请核对后"
+                                        "重新填写：\n")
+                                 .arg(Form12::subjectsName(inForce)) +
+                             left.join(u'\n'));
 }
 
 void frmMain::showPage(const QString& formName) {
@@ -296,9 +324,12 @@ void frmMain::setPageText(const QString& formName, const QString& control, const
 }
 
 void frmMain::refreshBalances() {
-    // Expenditure pages offer refreshBalances() once they exist as real pages.
-    if (pages::Page* expenditure = page(expenditurePageName()))
-        QMetaObject::invokeMethod(expenditure, "refreshBalances", Qt::DirectConnection);
+    // The version in force is created so it is ready when shown; the other one is kept
+    // current too, since a change of the plan category puts it in force without a refresh.
+    page(expenditurePageName());
+    for (const QString& name : {QStringLiteral("Form12"), QStringLiteral("Form12_1")})
+        if (pages::Page* expenditure = existingPage(name))
+            QMetaObject::invokeMethod(expenditure, "refreshBalances", Qt::DirectConnection);
 }
 
 void frmMain::cmdButton_Click(int index) {

@@ -15,6 +15,10 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 
+namespace store {
+class XmlDocument;
+}
+
 namespace shell {
 
 // Creates the page of a form name. The table of factories is the only place that knows
@@ -60,6 +64,9 @@ public:
     bool hasUnsavedEdits() const { return !edited_.empty(); }
     // The expenditure page the plan category on the first page asks for.
     QString expenditurePageName();
+    // Fills the expenditure page from the stored "jfzc" table, telling the user about
+    // amounts whose subjects do not belong to the plan category.
+    void loadExpenditure(const store::XmlDocument& doc);
 
     // The notice and the filling instructions, one after the other, each modal.
     void showStartupNotices();

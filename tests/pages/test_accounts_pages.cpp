@@ -175,13 +175,15 @@ TEST_F(AccountsTest, Form11TotalsAreExactAndTheReceivedFiguresTravelToTheMainWin
     typeText(page.txtShiJ(1), QStringLiteral("5"));
     EXPECT_EQ(host.temp1.text(), QStringLiteral("5"));
     EXPECT_EQ(host.temp.text(), QStringLiteral("5"));
-    host.temp1.setText(QStringLiteral("untouched"));
+    // Every change hands both figures over, so no carrier keeps a value the page has lost.
+    host.temp1.setText(QStringLiteral("stale"));
     typeText(page.txtShiJ(4), QStringLiteral("10"));
     EXPECT_EQ(page.txtShiJ(7)->text(), QStringLiteral("15"));
     EXPECT_EQ(host.temp.text(), QStringLiteral("15"));
-    EXPECT_EQ(host.temp1.text(), QStringLiteral("untouched"));
+    EXPECT_EQ(host.temp1.text(), QStringLiteral("5"));
 
     // "下一步" hands both figures over again before switching.
+    host.temp1.setText(QStringLiteral("stale"));
     answerMessages([&] { QTest::mouseClick(page.cmdNext, Qt::LeftButton); });
     EXPECT_EQ(host.temp1.text(), QStringLiteral("5"));
 
@@ -253,10 +255,19 @@ TEST_F(AccountsTest, Form12VersionsDifferInSubjectsAndReadOnlyBalances) {
         EXPECT_EQ(page->txtPiZH(0)->maxLength(), 8);
         EXPECT_NE(page->findChild<QFrame*>(QStringLiteral("BSX_0")), nullptr);
     }
-    EXPECT_FALSE(ordinary.txtYuS(14)->isReadOnly());
-    EXPECT_FALSE(ordinary.txtJieYU->isReadOnly());
-    EXPECT_TRUE(fund.txtYuS(14)->isReadOnly());
-    EXPECT_TRUE(fund.txtJieYU->isReadOnly());
+    // The balances are computed on both versions; typed text never reaches them.
+    host.temp.setText(QStringLiteral("10"));
+    for (Form12* page : {&ordinary, &fund}) {
+        page->refreshBalances();
+        for (QLineEdit* balance : {page->txtYuS(14), page->txtJieYU}) {
+            SCOPED_TRACE(balance->objectName().toStdString());
+            EXPECT_TRUE(balance->isReadOnly());
+            const QString before = balance->text();
+            typeText(balance, QStringLiteral("abc5"));
+            QTest::keyClick(balance, Qt::Key_Backspace);
+            EXPECT_EQ(balance->text(), before);
+        }
+    }
 
     // A total typed over is recomputed at once.
     ordinary.txtHD(4)->setText(QStringLiteral("3"));
@@ -279,13 +290,13 @@ TEST_F(AccountsTest, Form12BalancesFollowTheCarriersAndTheTotals) {
         typeText(page.txtShiJ(2), QStringLiteral("50"));
         EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("10.0"));
 
-        // Equal figures: "0" after a change, "0.0" after the main window's refresh.
+        // Equal figures show "0", whichever side changed last.
         page.txtShiJZ(0)->setText(QStringLiteral("50"));
         EXPECT_EQ(page.txtYuS(14)->text(), QStringLiteral("0"));
         page.txtShiJ(2)->setText(QStringLiteral("60"));
         EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("0"));
         ASSERT_TRUE(QMetaObject::invokeMethod(&page, "refreshBalances", Qt::DirectConnection));
-        EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("0.0"));
+        EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("0"));
         EXPECT_EQ(page.txtYuS(14)->text(), QStringLiteral("0"));
 
         // Spending more than received.
@@ -296,17 +307,56 @@ TEST_F(AccountsTest, Form12BalancesFollowTheCarriersAndTheTotals) {
         host.temp.setText(QStringLiteral("105.255"));
         page.refreshBalances();
         EXPECT_EQ(page.txtYuS(14)->text(), QStringLiteral("0.26"));
+    }
+}
 
-        // Without city finance received the balance is only reformatted.
-        host.temp1.clear();
-        page.refreshBalances();
-        EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("-5.0"));
-        const std::pair<const char*, const char*> reformat[] = {
-            {"", "0"}, {"0.0", "0"}, {"3", "3.0"}, {"7.456", "7.46"}, {"abc", "0"}};
-        for (const auto& [before, after] : reformat) {
-            page.txtJieYU->setText(QString::fromLatin1(before));
-            page.txtShiJ(0)->setText(page.txtShiJ(0)->text() + u'1');
-            EXPECT_EQ(page.txtJieYU->text(), QString::fromLatin1(after)) << before;
+// The balances are functions of the current figures of both pages, whichever changes last.
+TEST_F(AccountsTest, CityBalanceFollowsBothPagesInEitherOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, const char*>> received; // funding row, amount
+        const char* citySpent;
+        const char* balance;
+    };
+    const std::vector<Case> cases = {
+        {"city finance 60, spent 50", {{1, "60"}}, "50", "10.0"},
+        {"the 60 moved to another source", {{1, ""}, {4, "60"}}, "50", "-50.0"},
+        {"no city allocation", {{0, "80"}}, "50", "-50.0"},
+        {"nothing received or spent", {}, "", "0"},
+        {"spent what was received", {{1, "12.5"}}, "12.5", "0"},
+        {"rounded to two decimals", {{1, "10.004"}}, "3", "7.0"},
+        {"city finance without spending", {{1, "0.5"}}, "", "0.5"},
+    };
+    for (const Case& c : cases) {
+        for (const bool spendingFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (spendingFirst ? ", spending first" : ""));
+            host.temp.clear();
+            host.temp1.clear();
+            Form11 sources(host);
+            Form12 ordinary(host, Form12::Version::Form12);
+            Form12 fund(host, Form12::Version::Form12_1);
+            // The main window refreshes the pages whenever a carrier changes.
+            for (QLineEdit* carrier : {&host.temp, &host.temp1})
+                QObject::connect(carrier, &QLineEdit::textChanged, &ordinary, [&] {
+                    ordinary.refreshBalances();
+                    fund.refreshBalances();
+                });
+            const auto spend = [&] {
+                for (Form12* page : {&ordinary, &fund})
+                    page->txtShiJ(3)->setText(QString::fromLatin1(c.citySpent));
+            };
+            // A stale figure first: the earlier case's allocation, then the real entries.
+            sources.txtShiJ(1)->setText(QStringLiteral("60"));
+            if (spendingFirst)
+                spend();
+            for (const auto& [row, amount] : c.received)
+                sources.txtShiJ(row)->setText(QString::fromLatin1(amount));
+            if (c.received.empty() || c.received.front().first != 1)
+                sources.txtShiJ(1)->clear();
+            if (!spendingFirst)
+                spend();
+            EXPECT_EQ(ordinary.txtJieYU->text(), QString::fromLatin1(c.balance));
+            EXPECT_EQ(fund.txtJieYU->text(), QString::fromLatin1(c.balance));
         }
     }
 }
@@ -366,13 +416,13 @@ TEST_F(AccountsTest, Form12WarnsOfABudgetAboveTheSourcesAndSavesAnyway) {
     Form12 fund(host, Form12::Version::Form12_1);
     fund.txtYuS(8)->setText(QStringLiteral("100"));
     fund.txtHD(8)->setText(QStringLiteral("0.5"));
-    fund.lblKM(0)->setText(QStringLiteral("人员费")); // captions as a loaded report gives them
+    fund.lblKM(0)->setText(QStringLiteral("人员费")); // a caption changed from outside
     seen = answerMessages([&] { EXPECT_EQ(fund.saveFun(), QString()); });
     EXPECT_TRUE(seen.empty());
     rows = storedRows(QStringLiteral("jfzc"));
     ASSERT_EQ(rows.size(), 9);
-    EXPECT_EQ(rows[0], QStringLiteral(
-                           "zcqk 1 KM=人员费 HDZCYS=0 SJZCZE=0 SCZ_HDYS=0 SCZ_PZTZ=0 SCZ_SJZC=0"));
+    EXPECT_EQ(rows[0], QStringLiteral("zcqk 1 KM=技术购买费 HDZCYS=0 SJZCZE=0 SCZ_HDYS=0 "
+                                      "SCZ_PZTZ=0 SCZ_SJZC=0"));
     EXPECT_EQ(rows[8],
               QStringLiteral(
                   "zcqk 9 KM=其他费用 HDZCYS=100 SJZCZE=0 SCZ_HDYS=0.5 SCZ_PZTZ=0 SCZ_SJZC=0"));

@@ -1,5 +1,7 @@
 #include "FakePages.h"
 #include "TestSupport.h"
+#include "pages/Form5.h"
+#include "pages/Form6.h"
 #include "pages/IndicatorPages.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
@@ -476,4 +478,93 @@ TEST(IndicatorCopies, OtherFiguresFeedNothingAndMissingTotalsAreSkipped) {
     EXPECT_EQ(host.requests, QStringList{u"Form7"_qs});
     EXPECT_EQ(page.txtPy_SJ->text(), QStringLiteral("9"));
     EXPECT_TRUE(host.writes.isEmpty());
+}
+
+namespace {
+
+// The real result pages behind the work indicators page.
+class RealResultPagesHost : public FakeHost {
+public:
+    pages::Page* page(const QString& formName) override {
+        if (formName == u"Form5")
+            return &patents;
+        if (formName == u"Form6")
+            return &publications;
+        return nullptr;
+    }
+    pages::Form5 patents{*this};
+    pages::Form6 publications{*this};
+};
+
+} // namespace
+
+// Changing 12 to 15 passes through 1: the publications page must neither speak up nor
+// empty anything while the figure is on its way.
+TEST(IndicatorCopies, TypingThePapersNeverEmptiesThePublicationsPage) {
+    TempProgramFolder folder;
+    RealResultPagesHost host;
+    pages::Form6& publications = host.publications;
+    pages::Form4_1 page(host);
+    std::vector<testing_support::SeenMessage> seen = answerMessages([&] {
+        typeText(page.txtFb_SJ, QStringLiteral("12"));
+        typeText(publications.txt5, QStringLiteral("6"));
+        typeText(publications.Text1, QStringLiteral("3"));
+        typeText(publications.Text2, QStringLiteral("1"));
+        typeText(publications.txt6, QStringLiteral("30"));
+
+        QTest::keyClick(page.txtFb_SJ, Qt::Key_Backspace);
+        QTest::keyClick(page.txtFb_SJ, '5');
+    });
+    EXPECT_TRUE(seen.empty()) << seen.front().text.toStdString();
+    EXPECT_EQ(publications.txt1->text(), QStringLiteral("15"));
+    EXPECT_EQ(publications.txt5->text(), QStringLiteral("6"));
+    EXPECT_EQ(publications.Text1->text(), QStringLiteral("3"));
+    EXPECT_EQ(publications.Text2->text(), QStringLiteral("1"));
+    EXPECT_EQ(publications.Text3->text(), QStringLiteral("10"));
+    EXPECT_EQ(publications.txt6->text(), QStringLiteral("30"));
+
+    // Left at a figure below the indexed papers, the publications page refuses to be saved
+    // and still keeps every entry.
+    QTest::keyClick(page.txtFb_SJ, Qt::Key_Backspace);
+    QTest::keyClick(page.txtFb_SJ, Qt::Key_Backspace);
+    QTest::keyClick(page.txtFb_SJ, '8');
+    publications.txt2->setText(QStringLiteral("8"));
+    publications.txtName[0]->setText(QStringLiteral("论文"));
+    EXPECT_EQ(publications.saveFun(),
+              QStringLiteral("已发表论文数应大于 SCI、EI、ISTP收录数总计 "));
+    EXPECT_EQ(publications.Text3->text(), QStringLiteral("10"));
+    EXPECT_EQ(publications.txt6->text(), QStringLiteral("30"));
+}
+
+// The patents page's applied total and the actual patent applications are one stored
+// field: only the work indicators page takes it, and the patents page shows what it holds.
+TEST(IndicatorCopies, AppliedPatentsFollowTheWorkIndicatorsAndCannotBeTypedOver) {
+    TempProgramFolder folder;
+    RealResultPagesHost host;
+    pages::Form5& patents = host.patents;
+    pages::Form4_1 page(host);
+    for (QLineEdit* box : page.figures())
+        box->setText(QStringLiteral("0"));
+    page.txtSq_SJ->clear();
+    typeText(page.txtSq_SJ, QStringLiteral("5"));
+    EXPECT_EQ(patents.txtZls1->text(), QStringLiteral("5"));
+
+    EXPECT_TRUE(patents.txtZls1->isReadOnly());
+    typeText(patents.txtZls1, QStringLiteral("6"));
+    QTest::keyClick(patents.txtZls1, Qt::Key_Backspace);
+    EXPECT_EQ(patents.txtZls1->text(), QStringLiteral("5"));
+
+    patents.txtName[0]->setText(QStringLiteral("一种过滤膜"));
+    ASSERT_EQ(patents.saveFun(), QString());
+    ASSERT_EQ(page.saveFun(), QString());
+    XmlDocument doc;
+    doc.load(store::dataFilePath());
+    const auto stored = doc.selectNodes(QStringLiteral("//Form[@Name='jxbg']/Field[@Name='SQZL']"));
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(XmlDocument::text(stored.item(0)), QStringLiteral("5"));
+
+    // A change on the work indicators page reaches the patents page at once.
+    QTest::keyClick(page.txtSq_SJ, Qt::Key_Backspace);
+    QTest::keyClick(page.txtSq_SJ, '7');
+    EXPECT_EQ(patents.txtZls1->text(), QStringLiteral("7"));
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using pages::Form5;
@@ -40,7 +41,6 @@ using testing_support::typeText;
 namespace {
 
 const QString kIndexedMessage = QStringLiteral("已发表论文数应大于 SCI、EI、ISTP收录数总计 ");
-const QString kCitationsMessage = QStringLiteral("他人引用数应小于发表论文总数！");
 
 XmlDocument& loadSaved(XmlDocument& doc) {
     doc.load(store::dataFilePath());
@@ -358,7 +358,7 @@ TEST_F(Form5Test, SavesCountsAndTheNamedRowsClosedUpReplacingTheOldList) {
                                    "x</Field><Field Name=\"FMZL\" Type=\"String\">9</Field></Form>"
                                    "<Form Name=\"sqzl\"><zlqk/><zlqk/><zlqk/></Form></Data>"));
     Form5 page(host);
-    typeText(page.txtZls1, QStringLiteral("2"));
+    page.txtZls1->setText(QStringLiteral("2")); // from the work indicators page
     typeText(page.txtFm_SQ1, QStringLiteral("1"));
     typeText(page.txtXx_SQ1, QStringLiteral("1"));
     typeText(page.txtZls2, QStringLiteral("1"));
@@ -461,69 +461,79 @@ TEST_F(Form6Test, SavesNineCountsAndTheTitledRows) {
                            QStringLiteral("lzqk|LWTM=专著|CBSH=|JQH=|CBRQ=2009.07.15")}));
 }
 
-TEST_F(Form6Test, IndexedTotalAboveThePapersIsResetWithOneMessage) {
+// The rule between the papers and the indexed total speaks when an entry is finished
+// (leaving the box, saving), never while it is typed, and never empties anything.
+TEST_F(Form6Test, IndexedTotalIsCheckedOnLeavingAndSavingAndNothingIsEmptied) {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, const char*>> typed; // box, text
-        QStringList messages;
-        QString indexedTotal;
+        bool refused;
     };
     const std::vector<Case> cases = {
-        {"equal is accepted",
-         {{"txt1", "6"}, {"txt5", "3"}, {"Text1", "3"}},
-         {},
-         QStringLiteral("6")},
-        {"above is reset",
-         {{"txt1", "5"}, {"txt5", "3"}, {"Text1", "3"}},
-         {kIndexedMessage},
-         QStringLiteral("0")},
-        // Emptying the counts one by one passes through totals still above the papers.
-        {"reset in one go",
-         {{"txt1", "5"}, {"txt5", "2"}, {"Text1", "2"}, {"Text2", "9"}},
-         {kIndexedMessage},
-         QStringLiteral("0")},
-        {"no papers", {{"Text2", "1"}}, {kIndexedMessage}, QStringLiteral("0")},
+        {"equal is accepted", {{"txt1", "6"}, {"txt5", "3"}, {"Text1", "3"}}, false},
+        {"above is refused", {{"txt1", "5"}, {"txt5", "3"}, {"Text1", "3"}}, true},
+        {"no papers", {{"Text2", "1"}}, true},
+        // Being cited more often than papers were published is normal.
+        {"citations above the papers", {{"txt1", "2"}, {"txt5", "2"}, {"txt6", "40"}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Form6 page(host);
-        const auto seen = answerMessages([&] {
-            for (const auto& [box, text] : c.typed)
-                typeText(page.findChild<QLineEdit*>(QString::fromLatin1(box)),
-                         QString::fromLatin1(text));
+        page.show();
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        std::map<QString, QString> typed;
+        QLineEdit* last = nullptr;
+        auto seen = answerMessages([&] {
+            for (const auto& [name, text] : c.typed) {
+                auto* box = page.findChild<QLineEdit*>(QString::fromLatin1(name));
+                last = box;
+                box->setFocus(Qt::OtherFocusReason);
+                typeText(box, QString::fromLatin1(text));
+                typed[box->objectName()] = box->text();
+            }
         });
-        EXPECT_EQ(texts(seen), c.messages);
-        EXPECT_EQ(page.Text3->text(), c.indexedTotal);
-        if (!c.messages.isEmpty()) {
-            for (QLineEdit* box : {page.txt5, page.Text1, page.Text2})
-                EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+        EXPECT_TRUE(seen.empty()) << "nothing is said while typing";
+
+        // Tab out of the last box.
+        seen = answerMessages([&] { QTest::keyClick(last, Qt::Key_Tab); });
+        EXPECT_EQ(texts(seen), c.refused ? QStringList{kIndexedMessage} : QStringList{});
+
+        page.txt2->setText(page.txt1->text()); // the kinds add up
+        page.txtName[0]->setText(QStringLiteral("论文"));
+        if (c.refused) {
+            // Going from the box to "保存" says it once, as the save's refusal.
+            QApplication::setActiveWindow(&page);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+            last->setFocus(Qt::OtherFocusReason);
+            seen = answerMessages([&] { QTest::mouseClick(page.cmdSave, Qt::LeftButton); });
+            EXPECT_EQ(texts(seen), QStringList{QStringLiteral("保存出错,") + kIndexedMessage});
+            expectRefused(page, kIndexedMessage);
+        } else {
+            EXPECT_EQ(page.saveFun(), QString());
         }
+        for (const auto& [name, text] : typed)
+            EXPECT_EQ(page.findChild<QLineEdit*>(name)->text(), text) << name.toStdString();
     }
 }
 
-TEST_F(Form6Test, ChangingThePapersChecksTheIndexedTotalThenTheCitations) {
+TEST_F(Form6Test, ThePapersTotalFromOutsideRaisesNoMessageAndEmptiesNothing) {
     Form6 page(host);
-    auto seen = answerMessages([&] {
-        typeText(page.txt1, QStringLiteral("12"));
-        typeText(page.txt5, QStringLiteral("1"));
-        typeText(page.txt6, QStringLiteral("20")); // not checked while the citations are typed
+    typeText(page.txt1, QStringLiteral("12"));
+    typeText(page.txt5, QStringLiteral("6"));
+    typeText(page.Text1, QStringLiteral("4"));
+    typeText(page.txt6, QStringLiteral("20"));
+    // The work indicators page writes every step of 12 -> 1 -> 15.
+    const auto seen = answerMessages([&] {
+        for (const char* total : {"1", "15", "0", ""})
+            page.txt1->setText(QString::fromLatin1(total));
+        page.txt1->setText(QStringLiteral("15"));
     });
-    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(seen.empty()) << texts(seen).join(u'/').toStdString();
+    EXPECT_EQ(page.txt5->text(), QStringLiteral("6"));
+    EXPECT_EQ(page.Text1->text(), QStringLiteral("4"));
+    EXPECT_EQ(page.Text3->text(), QStringLiteral("10"));
     EXPECT_EQ(page.txt6->text(), QStringLiteral("20"));
-
-    seen = answerMessages([&] { QTest::keyClick(page.txt1, Qt::Key_Backspace); });
-    EXPECT_EQ(texts(seen), (QStringList{kCitationsMessage}));
-    EXPECT_EQ(page.txt6->text(), QString());
-    EXPECT_EQ(page.txt5->text(), QStringLiteral("1")); // an equal indexed total stays
-
-    // The work indicators page writes the total from outside.
-    typeText(page.txt6, QStringLiteral("2"));
-    seen = answerMessages([&] { page.txt1->setText(QStringLiteral("0")); });
-    EXPECT_EQ(texts(seen), (QStringList{kIndexedMessage, kCitationsMessage}));
-    EXPECT_EQ(page.Text3->text(), QStringLiteral("0"));
-    EXPECT_EQ(page.txt5->text(), QString());
-    EXPECT_EQ(page.txt6->text(), QString());
-    EXPECT_EQ(page.txt1->text(), QStringLiteral("0"));
 
     // A pasted non-number is emptied like any count.
     page.txt1->setText(QStringLiteral("1x"));

@@ -1,11 +1,17 @@
 #include "FakePages.h"
 #include "TestSupport.h"
 #include "pages/Form1.h"
+#include "pages/Form11.h"
+#include "pages/Form12.h"
+#include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
 #include "store/Clock.h"
+#include "store/Codec.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/XmlDocument.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -82,8 +88,8 @@ TEST(MainWindow, LayoutNamesAndCaptions) {
     QList<int> order;
     for (const auto& [y, index] : tops)
         order << index;
-    EXPECT_EQ(order, (QList<int>{18, 17, 0, 1, 2, 3, 21, 22, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-                                 15, 16, 20, 19}));
+    EXPECT_EQ(order, (QList<int>{18, 17, 0,  1,  2,  3,  21, 22, 4,  5,  6, 7,
+                                 8,  9,  10, 11, 12, 13, 14, 15, 16, 20, 19}));
     EXPECT_EQ(f.button(18)->text(), QStringLiteral("打开 "));
     EXPECT_EQ(f.button(2)->text(), QStringLiteral("研究目标和技术指标 "));
     EXPECT_EQ(f.button(19)->text(), QStringLiteral("关闭 "));
@@ -173,11 +179,12 @@ TEST(MainWindow, ExpenditurePageFollowsThePlanCategory) {
     FakePage* fund = f.fakes[QStringLiteral("Form12_1")];
     EXPECT_EQ(fund->refreshes, 1);
 
-    // The funding carriers refresh the chosen page's balances on every change.
+    // The funding carriers refresh the balances of every expenditure page on every change,
+    // so the version not shown is current when the plan category puts it in force.
     f.window->txtTemp()->setText(QStringLiteral("12.5"));
     f.window->txtTemp1()->setText(QStringLiteral("3"));
     EXPECT_EQ(fund->refreshes, 3);
-    EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 1);
+    EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 4);
 }
 
 TEST(MainWindow, CarriersCreateTheExpenditurePageWhenNeeded) {
@@ -207,7 +214,9 @@ TEST(MainWindow, UnitsAndMembersPagesGetTheFirstPagesValues) {
     // Overwritten on every visit, also after the user changed it.
     dw->setText(QStringLiteral("别的单位"));
     f.click(15);
-    EXPECT_EQ(f.fakes[QStringLiteral("Form16")]->findChild<QLineEdit*>(QStringLiteral("txtName_0"))->text(),
+    EXPECT_EQ(f.fakes[QStringLiteral("Form16")]
+                  ->findChild<QLineEdit*>(QStringLiteral("txtName_0"))
+                  ->text(),
               QStringLiteral("王明"));
     f.click(14);
     EXPECT_EQ(dw->text(), QStringLiteral("澄湾大学"));
@@ -219,7 +228,8 @@ TEST(MainWindow, NewReportAfterConfirmation) {
     f.click(0);
     typeText(f.form1()->txtXmmc, QStringLiteral("旧项目"));
     f.form1()->cmbJTFS->setCurrentIndex(1);
-    f.folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<Data><Form Name=\"old\"/></Data>"));
+    f.folder.write(QStringLiteral("Data.xml"),
+                   QByteArrayLiteral("<Data><Form Name=\"old\"/></Data>"));
     f.folder.write(QStringLiteral("x.doc"), "doc");
     f.folder.write(QStringLiteral("x.bak"), "bak");
     f.folder.write(QStringLiteral("sctg.xml"), "m");
@@ -231,7 +241,8 @@ TEST(MainWindow, NewReportAfterConfirmation) {
     auto seen = f.click(17, {QStringLiteral("否(&N)")});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, QStringLiteral("警告"));
-    EXPECT_EQ(seen[0].text, QStringLiteral("确定要新建结项报告？这样会丢失所有已填写信息，是否继续？"));
+    EXPECT_EQ(seen[0].text,
+              QStringLiteral("确定要新建结项报告？这样会丢失所有已填写信息，是否继续？"));
     EXPECT_EQ(f.form1()->txtXmmc->text(), QStringLiteral("旧项目"));
     EXPECT_TRUE(f.folder.exists(QStringLiteral("x.doc")));
 
@@ -285,4 +296,219 @@ TEST(MainWindow, HelpOpensAnotherViewerEachTime) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == u"helpViewer")
             w->close();
+}
+
+namespace {
+
+// Chooses a list item as the user does: through the list's popup and Return.
+void chooseByUser(QComboBox* list, const QString& text) {
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    view->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+void choose(QComboBox* list, const QString& text) {
+    list->setCurrentIndex(list->findText(text));
+}
+
+const QString kOrdinary = QStringLiteral("产业技术攻关计划");
+const QString kFund = QStringLiteral("科技创新专项资金");
+
+void fillProjectTexts(pages::Form1* form1) {
+    form1->txtXmmc->setText(QStringLiteral("海水淡化"));
+    form1->txtHtbh->setText(QStringLiteral("2008-001"));
+    form1->txtDW->setText(QStringLiteral("澄湾水务"));
+    form1->txtFzr->setText(QStringLiteral("张三"));
+    form1->txtUnitCode->setText(QStringLiteral("12345678-8"));
+    choose(form1->cmbJTFS, form1->cmbJTFS->itemText(0));
+    choose(form1->cmbJsly, form1->cmbJsly->itemText(0));
+}
+
+// Everything the first page needs to be saved, under the ordinary plan category.
+void fillProjectPage(pages::Form1* form1) {
+    fillProjectTexts(form1);
+    choose(form1->cmbJHTX, QStringLiteral("十一五计划体系"));
+    chooseByUser(form1->cmbJhlb, kOrdinary);
+    choose(form1->cmbXMLB, QStringLiteral("一般项目"));
+    choose(form1->cmbLymc, QStringLiteral("生物医药"));
+}
+
+// The stored expenditure rows as "subject=budget/spent".
+QStringList storedExpenditure() {
+    store::XmlDocument doc;
+    doc.load(store::dataFilePath());
+    QStringList out;
+    for (const auto& row : pages::Form12::storedTable(doc))
+        out << row.subject + u'=' + row.amounts.value(0) + u'/' + row.amounts.value(1);
+    return out;
+}
+
+QString storedCategory() {
+    store::XmlDocument doc;
+    doc.load(store::dataFilePath());
+    const auto field =
+        doc.selectSingleNode(QStringLiteral("//Form[@Name='jxbg']/Field[@Name='JHLB']"));
+    return field ? store::XmlDocument::text(field) : QString();
+}
+
+} // namespace
+
+// Each plan category has its own expenditure subjects: amounts under the other subjects
+// never travel silently with a change of category.
+TEST(MainWindow, ChangingThePlanCategoryAsksBeforeExpenditureAmountsGo) {
+    Fixture f;
+    pages::Form1* form1 = f.form1();
+    fillProjectPage(form1);
+    ASSERT_EQ(form1->saveFun(), QString());
+    f.click(11);
+    auto* ordinary = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12")));
+    ASSERT_NE(ordinary, nullptr);
+    typeText(ordinary->txtShiJZ(0), QStringLiteral("5"));
+    typeText(ordinary->txtShiJZ(10), QStringLiteral("7"));
+    ASSERT_EQ(ordinary->saveFun(), QString());
+    ASSERT_EQ(storedExpenditure().size(), 13);
+    f.click(0);
+
+    // Declined: the category and the lists below it go back to what they were.
+    auto seen =
+        answerMessages([&] { chooseByUser(form1->cmbJhlb, kFund); }, {QStringLiteral("否(&N)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("一般科技计划项目的支出科目")));
+    EXPECT_EQ(form1->cmbJhlb->currentText(), kOrdinary);
+    EXPECT_EQ(form1->cmbXMLB->currentText(), QStringLiteral("一般项目"));
+    EXPECT_EQ(form1->cmbLymc->currentText(), QStringLiteral("生物医药"));
+    EXPECT_EQ(ordinary->txtShiJZ(10)->text(), QStringLiteral("7"));
+
+    // Accepted: the ordinary amounts go, and saving the first page stores the fund's own
+    // subjects under the fund's category.
+    seen = answerMessages([&] { chooseByUser(form1->cmbJhlb, kFund); }, {QStringLiteral("是(&Y)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
+    EXPECT_EQ(ordinary->txtShiJZ(10)->text(), QString());
+    EXPECT_FALSE(ordinary->holdsAmounts());
+    choose(form1->cmbXMLB, QStringLiteral("公共技术服务平台"));
+    choose(form1->cmbLymc, QStringLiteral("检测认证与技术转移平台"));
+    seen = answerMessages([&] { EXPECT_EQ(form1->saveFun(), QString()); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(storedCategory(), QStringLiteral("0201"));
+    const QStringList stored = storedExpenditure();
+    ASSERT_EQ(stored.size(), 9);
+    EXPECT_EQ(stored[0], QStringLiteral("技术购买费=0/0"));
+
+    f.click(11);
+    EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12_1"));
+    auto* fund = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12_1")));
+    for (int r = 0; r < fund->itemRows(); ++r)
+        EXPECT_EQ(fund->lblKM(r)->text(),
+                  pages::Form12::subjects(pages::Form12::Version::Form12_1)[r]);
+
+    // Back to an ordinary category with amounts on the fund's page: asked again.
+    typeText(fund->txtShiJ(2), QStringLiteral("3"));
+    f.click(0);
+    seen = answerMessages([&] { chooseByUser(form1->cmbJhlb, kOrdinary); },
+                          {QStringLiteral("否(&N)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
+    EXPECT_EQ(fund->txtShiJ(2)->text(), QStringLiteral("3"));
+}
+
+// A report saved with the expenditure of the other category's subjects: the amounts are
+// shown under their own subjects, the user is told, and none goes without a question.
+TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
+    Fixture f;
+    QString rows;
+    const QStringList subjects = pages::Form12::subjects(pages::Form12::Version::Form12);
+    for (int r = 0; r < subjects.size(); ++r)
+        rows +=
+            QStringLiteral("<zcqk Source=\"%1\"><Money Name=\"KM\">%2</Money>"
+                           "<Money Name=\"HDZCYS\">%3</Money><Money Name=\"SJZCZE\">0</Money>"
+                           "<Money Name=\"SCZ_HDYS\">0</Money><Money Name=\"SCZ_PZTZ\">0</Money>"
+                           "<Money Name=\"SCZ_SJZC\">0</Money></zcqk>")
+                .arg(r + 1)
+                .arg(subjects[r])
+                .arg(r == 10 ? 7 : 1);
+    f.folder.write(
+        QStringLiteral("Data.xml"),
+        store::codec::toCp936(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>"
+                                             "<Form Name=\"jxbg\"><Field Name=\"JHTX\">02</Field>"
+                                             "<Field Name=\"JHLB\">0201</Field></Form>"
+                                             "<Form Name=\"jfzc\">%1</Form></Data>")
+                                  .arg(rows)));
+    auto seen = answerMessages([&] { shell::loadAllPages(*f.window); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("与计划类别“科技创新专项资金”不符")))
+        << seen[0].text.toStdString();
+    pages::Form1* form1 = f.form1();
+    EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
+    auto* ordinary = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12")));
+    auto* fund = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12_1")));
+    EXPECT_EQ(ordinary->txtYuS(10)->text(), QStringLiteral("7"));
+    EXPECT_EQ(ordinary->txtYuS(13)->text(), QStringLiteral("19"));
+    EXPECT_EQ(fund->lblKM(0)->text(), QStringLiteral("技术购买费"));
+    EXPECT_FALSE(fund->holdsAmounts());
+
+    // Choosing the loaded category again changes nothing and asks nothing.
+    seen = answerMessages([&] { chooseByUser(form1->cmbJhlb, kFund); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
+
+    // Saving the first page asks; declining keeps the file as it was.
+    fillProjectTexts(form1);
+    choose(form1->cmbXMLB, QStringLiteral("公共技术服务平台"));
+    choose(form1->cmbLymc, QStringLiteral("检测认证与技术转移平台"));
+    const QByteArray before = f.folder.read(QStringLiteral("Data.xml"));
+    seen = answerMessages([&] { EXPECT_EQ(form1->saveFun(), QStringLiteral("用户取消")); },
+                          {QStringLiteral("否(&N)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("已保存的经费支出")));
+    EXPECT_EQ(f.folder.read(QStringLiteral("Data.xml")), before);
+    EXPECT_EQ(ordinary->txtYuS(10)->text(), QStringLiteral("7"));
+
+    seen =
+        answerMessages([&] { EXPECT_EQ(form1->saveFun(), QString()); }, {QStringLiteral("是(&Y)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(storedExpenditure().size(), 9);
+    EXPECT_FALSE(ordinary->holdsAmounts());
+
+    // A new report shows each version's own subjects.
+    answerMessages([&] { f.click(17); }, {QStringLiteral("是(&Y)")});
+    EXPECT_EQ(fund->lblKM(0)->text(), QStringLiteral("技术购买费"));
+    EXPECT_EQ(ordinary->lblKM(0)->text(), QStringLiteral("人员费"));
+    EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("0"));
+    EXPECT_EQ(fund->txtYuS(14)->text(), QStringLiteral("0"));
+}
+
+// The city-finance balance as the report prints it, typed for real on both pages.
+TEST(MainWindow, CityBalanceIsRecomputedWhicheverPageChanges) {
+    Fixture f;
+    auto* sources = qobject_cast<pages::Form11*>(f.window->page(QStringLiteral("Form11")));
+    auto* ordinary = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12")));
+    auto* fund = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12_1")));
+    const auto retype = [](QLineEdit* box, const QString& text) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        typeText(box, text);
+    };
+    retype(sources->txtShiJ(1), QStringLiteral("60"));
+    retype(ordinary->txtShiJ(0), QStringLiteral("50"));
+    retype(fund->txtShiJ(0), QStringLiteral("50"));
+    EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(fund->txtJieYU->text(), QStringLiteral("10.0"));
+
+    // The 60 moves to another source: no city finance received any more.
+    retype(sources->txtShiJ(1), QString());
+    retype(sources->txtShiJ(4), QStringLiteral("60"));
+    EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("-50.0"));
+    EXPECT_EQ(fund->txtJieYU->text(), QStringLiteral("-50.0"));
+    EXPECT_EQ(ordinary->txtYuS(14)->text(), QStringLiteral("60.0")); // nothing spent in all
+
+    // City spending typed afterwards counts as well.
+    retype(ordinary->txtShiJ(0), QStringLiteral("20"));
+    EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("-20.0"));
+    retype(sources->txtShiJ(1), QStringLiteral("20"));
+    EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("0"));
 }

@@ -277,16 +277,21 @@ TEST(NewOpen, LoadFillsListsLeaderRowUnitsAndTheChosenExpenditurePage) {
         "<zcqk Source=\"1\"><Money Name=\"KM\">设备费</Money><Money Name=\"HDZCYS\">7</Money></zcqk></Form>"
         "<Form Name=\"jxbg\"><Field Name=\"JHTX\">02</Field><Field Name=\"JSHLY\">9999</Field></Form>"
         "</Data>")));
-    shell::loadAllPages(w);
+    const auto seen = answerMessages([&] { shell::loadAllPages(w); });
     EXPECT_EQ(lineText(w, "Form16", "txtName_0"), QStringLiteral("乙"));
     EXPECT_EQ(lineText(w, "Form16", "txtName_1"), QStringLiteral("甲"));
     EXPECT_EQ(lineText(w, "Form16", "txtName_2"), QStringLiteral("丙"));
     EXPECT_EQ(lineText(w, "Form15", "txtDW_3"), QStringLiteral("四"));
     EXPECT_EQ(w.page(QStringLiteral("Form15"))->findChild<QLineEdit*>(QStringLiteral("txtDW_4")), nullptr);
-    // No plan category stored: the ordinary expenditure page, its rows found by Source.
-    EXPECT_EQ(lineText(w, "Form12", "txtYuS_0"), QStringLiteral("7"));
+    // No plan category stored: the ordinary expenditure page, its rows found by Source. A
+    // row whose subject is not the page's own is not put under another subject: the user
+    // is told what was left out.
+    EXPECT_EQ(lineText(w, "Form12", "txtYuS_0"), QString());
     EXPECT_EQ(lineText(w, "Form12", "txtYuS_1"), QStringLiteral("2.5"));
-    EXPECT_EQ(control<QLabel>(w, "Form12", "lblKM_0")->text(), QStringLiteral("设备费"));
+    EXPECT_EQ(control<QLabel>(w, "Form12", "lblKM_0")->text(), QStringLiteral("人员费"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("“设备费”：核定支出预算总额 7万元")))
+        << seen[0].text.toStdString();
     auto* form1 = qobject_cast<pages::Form1*>(w.page(QStringLiteral("Form1")));
     EXPECT_EQ(form1->cmbJHTX->currentText(), QStringLiteral("十一五计划体系"));
     EXPECT_EQ(form1->cmbJsly->currentIndex(), 0); // a code no item carries: the first item
