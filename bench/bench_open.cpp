@@ -37,8 +37,9 @@ QByteArray manyRows(int rows) {
     };
     list("jfly", QStringLiteral("<Income Source=\"%1\"><Money Name=\"KM\">来源</Money>"
                                 "<Money Name=\"HDYSS\">1</Money></Income>"));
-    list("jfzc", QStringLiteral("<Expense Source=\"%1\"><Money Name=\"KM\">科目</Money>"
-                                "<Money Name=\"HDZCYS\">1</Money></Expense>"));
+    // Without amounts, so no row is worth a message to the user.
+    list("jfzc", QStringLiteral("<Expense Source=\"%1\"><Money Name=\"KM\"></Money>"
+                                "<Money Name=\"HDZCYS\">0</Money></Expense>"));
     list("sqzl", QStringLiteral("<zlqk><Field Name=\"ZLMC\">专利%1</Field></zlqk>"));
     list("gzsb", QStringLiteral("<sbqk><Field Name=\"SBMC\">设备%1</Field></sbqk>"));
     list("cyry", QStringLiteral("<ryqk><Field Name=\"XM\">成员%1</Field>"

@@ -1,5 +1,9 @@
 #include "Form12.h"
 
+#include <cstring>
+#include <map>
+#include <string>
+
 #include "Form11.h"
 #include "Money.h"
 #include "RowGrid.h"
@@ -93,10 +97,14 @@ std::vector<Form12::StoredRow> Form12::storedTable(const store::XmlDocument& doc
             continue;
         StoredRow stored;
         stored.source = store::XmlDocument::attribute(row, QStringLiteral("Source")).toInt();
-        const auto money = [&row](const char* name) {
-            const store::XmlNode node = store::XmlDocument::selectSingleNode(
-                row, QStringLiteral("Money[@Name='%1']").arg(QLatin1String(name)));
-            return node ? store::XmlDocument::text(node) : QString();
+        // One pass over the row's children, as a crafted table may hold many rows.
+        std::map<std::string, QString> values;
+        for (store::XmlNode m = row.first_child(); m; m = m.next_sibling())
+            if (std::strcmp(m.name(), "Money") == 0)
+                values.emplace(m.attribute("Name").value(), store::XmlDocument::text(m));
+        const auto money = [&values](const char* name) {
+            const auto it = values.find(name);
+            return it == values.end() ? QString() : it->second;
         };
         stored.subject = money("KM");
         for (const char* name : kMoneyNames)

@@ -302,11 +302,17 @@ void frmMain::loadExpenditure(const store::XmlDocument& doc) {
         ui::inform(this, QStringLiteral("经费支出是按%1填写的，与计划类别“%2”不符。这些金额已"
                                         "保留在原科目下，保存“项目基本情况”时将询问如何处理。")
                              .arg(Form12::subjectsName(target), category));
-    else if (!left.isEmpty())
+    else if (!left.isEmpty()) {
+        // A crafted file can hold any number of rows; the box stays readable.
+        constexpr int kListed = 10;
+        QString listed = left.mid(0, kListed).join(u'\n');
+        if (left.size() > kListed)
+            listed += QStringLiteral("\n……另有 %1 项").arg(left.size() - kListed);
         ui::inform(this, QStringLiteral("经费支出中以下金额的科目不属于%1，未能载入，请核对后"
                                         "重新填写：\n")
                                  .arg(Form12::subjectsName(inForce)) +
-                             left.join(u'\n'));
+                             listed);
+    }
 }
 
 void frmMain::showPage(const QString& formName) {

@@ -281,6 +281,11 @@ TEST(OpenPackage, ListsFarLongerThanThePagesFillOnlyThePagesRows) {
     for (int i = rows; i >= 1; --i)
         extra += QStringLiteral("<Income Source=\"%1\"><Money Name=\"HDYSS\">%1</Money></Income>")
                      .arg(i);
+    extra += QStringLiteral("</Form><Form Name=\"jfzc\">");
+    for (int i = 1; i <= rows; ++i)
+        extra += QStringLiteral("<zcqk Source=\"%1\"><Money Name=\"KM\">科目%1</Money>"
+                                "<Money Name=\"HDZCYS\">1</Money></zcqk>")
+                     .arg(i);
     extra += QStringLiteral("</Form><Form Name=\"sqzl\">");
     for (int i = 0; i < rows; ++i)
         extra += QStringLiteral("<zlqk><Field Name=\"ZLMC\">专利%1</Field></zlqk>").arg(i);
@@ -295,7 +300,12 @@ TEST(OpenPackage, ListsFarLongerThanThePagesFillOnlyThePagesRows) {
     const auto seen = openThroughButton(
         w, writePackage(outside, QStringLiteral("big.esp"),
                         {{QStringLiteral("Data.xml"), report(QStringLiteral("长列表"), extra)}}));
-    ASSERT_TRUE(seen.empty()) << seen[0].text.toStdString();
+    // The expenditure rows fit no subject: the user is told, in a message that stays
+    // readable however many there are.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("“科目1”")));
+    EXPECT_TRUE(seen[0].text.endsWith(QStringLiteral("……另有 %1 项").arg(rows - 10)));
+    EXPECT_LT(seen[0].text.count(u'\n'), 15);
     EXPECT_EQ(box(w, "Form11", "txtYuS_0")->text(), QStringLiteral("1"));
     EXPECT_EQ(box(w, "Form11", "txtYuS_2")->text(), QStringLiteral("3"));
     EXPECT_EQ(box(w, "Form5", "txtName_0")->text(), QStringLiteral("专利0"));
