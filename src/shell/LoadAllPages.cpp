@@ -259,13 +259,14 @@ const std::vector<Step>& loadTable() {
           {u"DJ", u"cmb1", Conv::Choice},
           {u"SJRQ", u"txtDate", Conv::Date}}},
         {Source::Fields, nullptr, u"Form10", {{u"jxbgdoc/QDCGZS", u"txtDoc"}}},
+        // The funding sources keep the page's own captions, as the expenditure subjects do:
+        // a caption from the file would rename the row the city-finance balance is read from.
+        // Its seven rows stop short of the totals row.
         {Source::MoneyRows,
          u"jfly",
          u"Form11",
-         {{u"KM", u"lblKM", Conv::Caption},
-          {u"HDYSS", u"txtYuS"},
-          {u"ZQPZS", u"txtPiZH"},
-          {u"SJDWS", u"txtShiJ"}}},
+         {{u"HDYSS", u"txtYuS"}, {u"ZQPZS", u"txtPiZH"}, {u"SJDWS", u"txtShiJ"}},
+         7},
         {Source::Fields, nullptr, u"Form13", {{u"jxbgdoc/JFZCSM", u"txtDoc"}}},
         {Source::Summary, nullptr, u"Form14", {{u"GZHYQ_WY", u"txt1"}, {u"GZHYQ_T", u"txt2"}}},
         {Source::Rows,

@@ -2,8 +2,8 @@
 
 namespace store {
 
-QString replaceText(const QString& text, const QString& find, const QString& replacement,
-                    int start, int count, int compare) {
+QString replaceText(const QString& text, const QString& find, const QString& replacement, int start,
+                    int count, int compare) {
     QString result = text;
     if (find.isEmpty())
         return result;

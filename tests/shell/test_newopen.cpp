@@ -45,12 +45,16 @@ QString plainText(shell::frmMain& w, const char* page, const char* name) {
 std::vector<testing_support::SeenMessage> click(shell::frmMain& w, int index,
                                                 const QStringList& answers = {}) {
     return answerMessages(
-        [&] { QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdButton_%1").arg(index)), Qt::LeftButton); },
+        [&] {
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdButton_%1").arg(index)),
+                              Qt::LeftButton);
+        },
         answers);
 }
 
 // Opens a file through the real "打开 " button and its file dialog.
-std::vector<testing_support::SeenMessage> openThroughButton(shell::frmMain& w, const QString& file) {
+std::vector<testing_support::SeenMessage> openThroughButton(shell::frmMain& w,
+                                                            const QString& file) {
     std::vector<testing_support::SeenMessage> seen;
     answerFileDialog([&] { seen = click(w, 18); }, file);
     return seen;
@@ -71,7 +75,8 @@ void fillFirstPage(pages::Form1* p) {
     p->cmbJsly->setCurrentIndex(2);
 }
 
-QByteArray zipOf(const QTemporaryDir& dir, const std::vector<std::pair<QString, QByteArray>>& files) {
+QByteArray zipOf(const QTemporaryDir& dir,
+                 const std::vector<std::pair<QString, QByteArray>>& files) {
     QStringList paths;
     for (const auto& [name, bytes] : files) {
         QFile f(dir.filePath(name));
@@ -116,7 +121,8 @@ TEST(LoadConversions, TableOfCases) {
         const char* value;
         int index;
     };
-    for (const Case& c : {Case{"03", 1}, Case{"12", 2}, Case{"99", 0}, Case{"", -1}, Case{"x", -1}}) {
+    for (const Case& c :
+         {Case{"03", 1}, Case{"12", 2}, Case{"99", 0}, Case{"", -1}, Case{"x", -1}}) {
         list.setCurrentIndex(2);
         shell::load::code(&list, QString::fromLatin1(c.value));
         EXPECT_EQ(list.currentIndex(), c.index) << c.value;
@@ -179,7 +185,8 @@ TEST(NewOpen, PackageRoundTripRestoresThePages) {
     EXPECT_EQ(lineText(w, "Form16", "txtGZ_0"), QStringLiteral("总体设计"));
     // The files of the package are where later steps look for them.
     EXPECT_TRUE(folder.exists(QStringLiteral("attach/Data.xml")));
-    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")), folder.read(QStringLiteral("attach/Data.xml")));
+    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")),
+              folder.read(QStringLiteral("attach/Data.xml")));
     EXPECT_FALSE(store::getReportDoc().isEmpty());
 }
 
@@ -195,19 +202,23 @@ TEST(NewOpen, BrokenOrForeignPackagesLeaveTheCurrentWorkUntouched) {
     folder.write(QStringLiteral("陈静CW2007-033.doc"), "report");
     const QByteArray data = folder.read(QStringLiteral("Data.xml"));
 
-    const QByteArray noForm = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"sqzl\"/></Data>");
-    const std::vector<std::pair<const char*, std::vector<std::pair<QString, QByteArray>>>> packages = {
-        {"no report document", {{QStringLiteral("1.doc"), "x"}}},
-        {"report document without project information", {{QStringLiteral("Data.xml"), noForm}}},
-        {"broken report document", {{QStringLiteral("Data.xml"), "<Data><Form"}}},
-    };
+    const QByteArray noForm = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"sqzl\"/></Data>");
+    const std::vector<std::pair<const char*, std::vector<std::pair<QString, QByteArray>>>>
+        packages = {
+            {"no report document", {{QStringLiteral("1.doc"), "x"}}},
+            {"report document without project information", {{QStringLiteral("Data.xml"), noForm}}},
+            {"broken report document", {{QStringLiteral("Data.xml"), "<Data><Form"}}},
+        };
     auto unchanged = [&](const char* name) {
         EXPECT_EQ(folder.read(QStringLiteral("Data.xml")), data) << name;
-        EXPECT_EQ(folder.read(QStringLiteral("attach/gzbg.doc")), QByteArray("work report")) << name;
+        EXPECT_EQ(folder.read(QStringLiteral("attach/gzbg.doc")), QByteArray("work report"))
+            << name;
         EXPECT_TRUE(folder.exists(QStringLiteral("陈静CW2007-033.doc"))) << name;
         EXPECT_EQ(form1->txtXmmc->text(), QStringLiteral("近海赤潮监测预警系统")) << name;
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-                  (QStringList{QStringLiteral("attach"), QStringLiteral("help"), QStringLiteral("templet")}))
+                  (QStringList{QStringLiteral("attach"), QStringLiteral("help"),
+                               QStringLiteral("templet")}))
             << name;
     };
     for (const auto& [name, files] : packages) {
@@ -215,7 +226,8 @@ TEST(NewOpen, BrokenOrForeignPackagesLeaveTheCurrentWorkUntouched) {
         const QString archive = QString::fromUtf8(zipOf(dir, files));
         const auto seen = openThroughButton(w, archive);
         ASSERT_EQ(seen.size(), 1u) << name;
-        EXPECT_EQ(seen[0].text, QStringLiteral("打开文件错误：所选文件不是有效的上报文件，当前报告保持不变。"));
+        EXPECT_EQ(seen[0].text,
+                  QStringLiteral("打开文件错误：所选文件不是有效的上报文件，当前报告保持不变。"));
         EXPECT_EQ(w.currentPage(), QStringLiteral("Form1"));
         unchanged(name);
     }
@@ -238,9 +250,9 @@ TEST(NewOpen, BrokenOrForeignPackagesLeaveTheCurrentWorkUntouched) {
 TEST(NewOpen, AttachmentsOfAPackageStayInTheStagingFolder) {
     TempProgramFolder folder;
     shell::frmMain w;
-    const QByteArray data = store::codec::toCp936(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"jxbg\">"
-        "<Field Name=\"PRJ_NAME\" Type=\"String\">外来项目</Field></Form></Data>"));
+    const QByteArray data = store::codec::toCp936(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"jxbg\">"
+                       "<Field Name=\"PRJ_NAME\" Type=\"String\">外来项目</Field></Form></Data>"));
     QTemporaryDir dir;
     const QString archive = QString::fromUtf8(zipOf(dir, {{QStringLiteral("Data.xml"), data}}));
     // Another entry beside the report document: it is staged, not put into the folder.
@@ -263,26 +275,34 @@ TEST(NewOpen, AttachmentsOfAPackageStayInTheStagingFolder) {
 TEST(NewOpen, LoadFillsListsLeaderRowUnitsAndTheChosenExpenditurePage) {
     TempProgramFolder folder;
     shell::frmMain w;
-    folder.write(QStringLiteral("Data.xml"), store::codec::toCp936(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>"
-        "<Form Name=\"cyry\">"
-        "<ryqk><Field Name=\"XM\">甲</Field><Field Name=\"SFFZR\">0</Field></ryqk>"
-        "<ryqk><Field Name=\"XM\">乙</Field><Field Name=\"SFFZR\">1</Field></ryqk>"
-        "<ryqk><Field Name=\"XM\">丙</Field><Field Name=\"SFFZR\">0</Field></ryqk></Form>"
-        "<Form Name=\"cddw\">"
-        "<dwqk><Field Name=\"DWMC\">一</Field></dwqk><dwqk><Field Name=\"DWMC\">二</Field></dwqk>"
-        "<dwqk><Field Name=\"DWMC\">三</Field></dwqk><dwqk><Field Name=\"DWMC\">四</Field></dwqk>"
-        "<dwqk><Field Name=\"DWMC\">五</Field></dwqk><dwqk><Field Name=\"DWMC\">六</Field></dwqk></Form>"
-        "<Form Name=\"jfzc\"><zcqk Source=\"2\"><Money Name=\"HDZCYS\">2.5</Money></zcqk>"
-        "<zcqk Source=\"1\"><Money Name=\"KM\">设备费</Money><Money Name=\"HDZCYS\">7</Money></zcqk></Form>"
-        "<Form Name=\"jxbg\"><Field Name=\"JHTX\">02</Field><Field Name=\"JSHLY\">9999</Field></Form>"
-        "</Data>")));
+    folder.write(
+        QStringLiteral("Data.xml"),
+        store::codec::toCp936(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>"
+            "<Form Name=\"cyry\">"
+            "<ryqk><Field Name=\"XM\">甲</Field><Field Name=\"SFFZR\">0</Field></ryqk>"
+            "<ryqk><Field Name=\"XM\">乙</Field><Field Name=\"SFFZR\">1</Field></ryqk>"
+            "<ryqk><Field Name=\"XM\">丙</Field><Field Name=\"SFFZR\">0</Field></ryqk></Form>"
+            "<Form Name=\"cddw\">"
+            "<dwqk><Field Name=\"DWMC\">一</Field></dwqk><dwqk><Field "
+            "Name=\"DWMC\">二</Field></dwqk>"
+            "<dwqk><Field Name=\"DWMC\">三</Field></dwqk><dwqk><Field "
+            "Name=\"DWMC\">四</Field></dwqk>"
+            "<dwqk><Field Name=\"DWMC\">五</Field></dwqk><dwqk><Field "
+            "Name=\"DWMC\">六</Field></dwqk></Form>"
+            "<Form Name=\"jfzc\"><zcqk Source=\"2\"><Money Name=\"HDZCYS\">2.5</Money></zcqk>"
+            "<zcqk Source=\"1\"><Money Name=\"KM\">设备费</Money><Money "
+            "Name=\"HDZCYS\">7</Money></zcqk></Form>"
+            "<Form Name=\"jxbg\"><Field Name=\"JHTX\">02</Field><Field "
+            "Name=\"JSHLY\">9999</Field></Form>"
+            "</Data>")));
     const auto seen = answerMessages([&] { shell::loadAllPages(w); });
     EXPECT_EQ(lineText(w, "Form16", "txtName_0"), QStringLiteral("乙"));
     EXPECT_EQ(lineText(w, "Form16", "txtName_1"), QStringLiteral("甲"));
     EXPECT_EQ(lineText(w, "Form16", "txtName_2"), QStringLiteral("丙"));
     EXPECT_EQ(lineText(w, "Form15", "txtDW_3"), QStringLiteral("四"));
-    EXPECT_EQ(w.page(QStringLiteral("Form15"))->findChild<QLineEdit*>(QStringLiteral("txtDW_4")), nullptr);
+    EXPECT_EQ(w.page(QStringLiteral("Form15"))->findChild<QLineEdit*>(QStringLiteral("txtDW_4")),
+              nullptr);
     // No plan category stored: the ordinary expenditure page, its rows found by Source. A
     // row whose subject is not the page's own is not put under another subject: the user
     // is told what was left out.
@@ -305,7 +325,9 @@ TEST(NewOpen, BrokenReportDocumentEndsAsANewReport) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].text, QStringLiteral("打开文件错误,新建文件"));
     EXPECT_EQ(seen[1].text, QStringLiteral("打开文件错误,新建文件"));
-    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")), folder.read(QStringLiteral("templet/Datatemplet.xml")));
+    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")),
+              folder.read(QStringLiteral("templet/Datatemplet.xml")));
     QSettings settings(QStringLiteral("Quorl"), QStringLiteral("Quorl"));
-    EXPECT_EQ(settings.value(QStringLiteral("PBXN/ESP_FILE")).toString(), QStringLiteral("尚未填写结项报告"));
+    EXPECT_EQ(settings.value(QStringLiteral("PBXN/ESP_FILE")).toString(),
+              QStringLiteral("尚未填写结项报告"));
 }

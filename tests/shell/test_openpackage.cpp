@@ -314,6 +314,30 @@ TEST(OpenPackage, ListsFarLongerThanThePagesFillOnlyThePagesRows) {
     EXPECT_EQ(box(w, "Form16", "txtName_1")->text(), QStringLiteral("成员0"));
 }
 
+// The funding rows keep their own captions whatever the file says, and a row numbered past
+// them never reaches the totals row.
+TEST(OpenPackage, FundingRowsKeepTheirOwnCaptions) {
+    TempProgramFolder folder;
+    QTemporaryDir outside;
+    shell::frmMain w;
+    const QString extra =
+        QStringLiteral("<Form Name=\"jfly\">"
+                       "<Income Source=\"2\"><Money Name=\"KM\">伪造来源</Money><Money "
+                       "Name=\"HDYSS\">60</Money></Income>"
+                       "<Income Source=\"8\"><Money Name=\"KM\">合计</Money><Money "
+                       "Name=\"HDYSS\">999</Money></Income>"
+                       "</Form>");
+    const auto seen = openThroughButton(
+        w, writePackage(outside, QStringLiteral("f.esp"),
+                        {{QStringLiteral("Data.xml"), report(QStringLiteral("来源"), extra)}}));
+    ASSERT_TRUE(seen.empty()) << seen[0].text.toStdString();
+    QWidget* funding = w.page(QStringLiteral("Form11"));
+    EXPECT_EQ(funding->findChild<QLabel*>(QStringLiteral("lblKM_1"))->text(),
+              QStringLiteral("市财政拨款"));
+    EXPECT_EQ(box(w, "Form11", "txtYuS_1")->text(), QStringLiteral("60"));
+    EXPECT_EQ(box(w, "Form11", "txtYuS_7")->text(), QStringLiteral("60"));
+}
+
 // Open asks before it throws away what the user typed and has not saved, as New does; the
 // answer "no" keeps everything.
 TEST(OpenPackage, AsksBeforeDiscardingUnsavedEdits) {

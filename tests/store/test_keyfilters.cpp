@@ -41,14 +41,20 @@ TEST(DigitKeyPress, PassesDigitsAndEditingKeysBeepsOnEverythingElse) {
         bool sendTab;
     };
     const Case cases[] = {
-        {'0', '0', false, false},         {'5', '5', false, false},
-        {'9', '9', false, false},         {ui::kBackspace, ui::kBackspace, false, false},
-        {ui::kTab, ui::kTab, false, false}, {ui::kLineFeed, ui::kLineFeed, false, false},
+        {'0', '0', false, false},
+        {'5', '5', false, false},
+        {'9', '9', false, false},
+        {ui::kBackspace, ui::kBackspace, false, false},
+        {ui::kTab, ui::kTab, false, false},
+        {ui::kLineFeed, ui::kLineFeed, false, false},
         {ui::kEnter, ui::kEnter, false, true}, // moves on, yet still reaches the box
-        {'.', kDropped, true, false},       {'-', kDropped, true, false},
-        {'a', kDropped, true, false},       {'/', kDropped, true, false}, // just below '0'
-        {':', kDropped, true, false},       // just above '9'
-        {' ', kDropped, true, false},       {0x4E00, kDropped, true, false}, // a Chinese character
+        {'.', kDropped, true, false},
+        {'-', kDropped, true, false},
+        {'a', kDropped, true, false},
+        {'/', kDropped, true, false}, // just below '0'
+        {':', kDropped, true, false}, // just above '9'
+        {' ', kDropped, true, false},
+        {0x4E00, kDropped, true, false}, // a Chinese character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(label(c.key).toStdString());
@@ -64,11 +70,16 @@ TEST(DecimalKeyPress, AcceptsOnePointAndNeverBeeps) {
         bool sendTab;
     };
     const Case cases[] = {
-        {u"", '.', '.', false},          {u"12", '.', '.', false},
-        {u"1.5", '.', kDropped, false},  {u".", '.', kDropped, false},
-        {u"1.5", '7', '7', false},       {u"", '-', kDropped, false},
-        {u"12", '-', kDropped, false},   {u"", '+', kDropped, false},
-        {u"", 'a', kDropped, false},     {u"", 'e', kDropped, false},
+        {u"", '.', '.', false},
+        {u"12", '.', '.', false},
+        {u"1.5", '.', kDropped, false},
+        {u".", '.', kDropped, false},
+        {u"1.5", '7', '7', false},
+        {u"", '-', kDropped, false},
+        {u"12", '-', kDropped, false},
+        {u"", '+', kDropped, false},
+        {u"", 'a', kDropped, false},
+        {u"", 'e', kDropped, false},
         {u"1.5", ui::kBackspace, ui::kBackspace, false},
         {u"1", ui::kTab, ui::kTab, false},
         {u"1", ui::kLineFeed, ui::kLineFeed, false},
@@ -109,8 +120,7 @@ TEST(AmountKeyPress, LimitsIntegerPartTotalLengthAndDecimals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const KeyDecision d =
-            ui::amountKeyPress(QString::fromUtf16(c.text), c.cursor, c.key, 8, 2);
+        const KeyDecision d = ui::amountKeyPress(QString::fromUtf16(c.text), c.cursor, c.key, 8, 2);
         EXPECT_EQ(d.key, c.passes ? c.key : kDropped);
         EXPECT_FALSE(d.beep);
     }
@@ -151,7 +161,8 @@ TEST(KeyFilterTyping, KeepsOnlyWhatEachFilterAccepts) {
 
 // Some platforms give Delete the text "\x7f"; it must not be filtered as a typed key.
 TEST(KeyFilterTyping, DeleteIsLeftToTheBox) {
-    for (KeyFilterKind kind : {KeyFilterKind::Digit, KeyFilterKind::Decimal, KeyFilterKind::Amount}) {
+    for (KeyFilterKind kind :
+         {KeyFilterKind::Digit, KeyFilterKind::Decimal, KeyFilterKind::Amount}) {
         QLineEdit box(u"123"_s);
         ui::KeyFilter::attach(&box, kind);
         box.setCursorPosition(0);

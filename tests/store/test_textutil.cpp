@@ -19,11 +19,13 @@ TEST(TextUtil, ReplaceText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(store::replaceText(QString::fromUtf16(c.text), QString::fromUtf16(c.find),
-                                     QString::fromUtf16(c.replacement), c.start, c.count, c.compare),
+                                     QString::fromUtf16(c.replacement), c.start, c.count,
+                                     c.compare),
                   QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(TextUtil, RemoveLineBreaks) {
-    EXPECT_EQ(store::removeLineBreaks(QStringLiteral("一\r\n二\r三\n四\n\r")), QStringLiteral("一二三四"));
+    EXPECT_EQ(store::removeLineBreaks(QStringLiteral("一\r\n二\r三\n四\n\r")),
+              QStringLiteral("一二三四"));
 }

@@ -24,7 +24,9 @@ void writeErrorLog(const QString& module, const QString& procedure, const QStrin
     store::appendErrorLog(description, number, module, procedure);
 }
 
-void installErrorReporter() { store::setErrorReporter(&writeErrorLog); }
+void installErrorReporter() {
+    store::setErrorReporter(&writeErrorLog);
+}
 
 NumberValidator::NumberValidator(QLineEdit* box, store::NumberKind kind)
     : QValidator(box), box_(box), kind_(kind) {

@@ -8,7 +8,9 @@
 
 namespace ui {
 namespace {
-bool isDigit(int key) { return key >= '0' && key <= '9'; }
+bool isDigit(int key) {
+    return key >= '0' && key <= '9';
+}
 } // namespace
 
 KeyDecision digitKeyPress(int key) {
@@ -88,14 +90,19 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(widget);
     const QString text = box ? box->text() : QString();
     switch (kind_) {
-    case KeyFilterKind::EnterMovesOn: break;
-    case KeyFilterKind::Digit: decision = digitKeyPress(key); break;
-    case KeyFilterKind::Decimal: decision = decimalKeyPress(text, key); break;
+    case KeyFilterKind::EnterMovesOn:
+        break;
+    case KeyFilterKind::Digit:
+        decision = digitKeyPress(key);
+        break;
+    case KeyFilterKind::Decimal:
+        decision = decimalKeyPress(text, key);
+        break;
     case KeyFilterKind::Amount: {
         decision = decimalKeyPress(text, key);
         // With a selection the caret counts where the selection starts, so an amount
         // selected on entering the box by Tab or Enter can be typed over.
-        const int caret = !box                   ? 0
+        const int caret = !box                     ? 0
                           : box->hasSelectedText() ? box->selectionStart()
                                                    : box->cursorPosition();
         const KeyDecision amount =

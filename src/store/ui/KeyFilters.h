@@ -27,8 +27,7 @@ KeyDecision digitKeyPress(int key);
 KeyDecision decimalKeyPress(const QString& text, int key);
 // Amounts with at most totalLength characters and decimals digits after the point;
 // cursor is the caret position (0-based). Runs on what decimalKeyPress let through.
-KeyDecision amountKeyPress(const QString& text, int cursor, int key, int totalLength,
-                           int decimals);
+KeyDecision amountKeyPress(const QString& text, int cursor, int key, int totalLength, int decimals);
 
 enum class KeyFilterKind { EnterMovesOn, Digit, Decimal, Amount };
 
