@@ -101,16 +101,8 @@ bool is(const Node& node, const std::string& name) {
     return node.type() == pugi::node_element && name == node.name();
 }
 
-// The next node in document order below root, descending first.
 Node nextInOrder(Node n, const Node& root) {
-    if (n.first_child())
-        return n.first_child();
-    while (n && n != root) {
-        if (n.next_sibling())
-            return n.next_sibling();
-        n = n.parent();
-    }
-    return {};
+    return store::nextInDocumentOrder(n, root);
 }
 
 Node ancestorNamed(Node n, const std::string& name) {

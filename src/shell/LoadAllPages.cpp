@@ -404,16 +404,10 @@ class FormIndex {
 public:
     explicit FormIndex(const XmlDocument& doc) {
         const XmlNode root = doc.root();
-        for (XmlNode n = root.first_child(); n;) {
+        for (XmlNode n = store::nextInDocumentOrder(root, root); n;
+             n = store::nextInDocumentOrder(n, root)) {
             if (n.type() == pugi::node_element && std::strcmp(n.name(), "Form") == 0)
                 forms_.emplace(QString::fromUtf8(n.attribute("Name").value()), n);
-            if (n.first_child()) {
-                n = n.first_child();
-                continue;
-            }
-            while (n && n != root && !n.next_sibling())
-                n = n.parent();
-            n = (n && n != root) ? n.next_sibling() : XmlNode();
         }
     }
     XmlNode form(const QString& name) const {

@@ -61,21 +61,9 @@ struct StringWriter : pugi::xml_writer {
     }
 };
 
-// The next node after n in document order within root's subtree, or null.
-XmlNode nextInSubtree(XmlNode n, const XmlNode& root, bool descend = true) {
-    if (descend && n.first_child())
-        return n.first_child();
-    while (n && n != root) {
-        if (n.next_sibling())
-            return n.next_sibling();
-        n = n.parent();
-    }
-    return {};
-}
-
 // Iterative, so no document can exhaust the stack however deep it nests.
 void collectText(const XmlNode& node, std::string& out) {
-    for (XmlNode c = nextInSubtree(node, node); c; c = nextInSubtree(c, node)) {
+    for (XmlNode c = nextInDocumentOrder(node, node); c; c = nextInDocumentOrder(c, node)) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             out += c.value();
     }
@@ -113,6 +101,17 @@ bool XmlDocument::loadBytes(const QByteArray& bytes) {
         return false;
     }
     return true;
+}
+
+XmlNode nextInDocumentOrder(XmlNode n, const XmlNode& root) {
+    if (n.first_child())
+        return n.first_child();
+    while (n && n != root) {
+        if (n.next_sibling())
+            return n.next_sibling();
+        n = n.parent();
+    }
+    return {};
 }
 
 bool nestingExceeds(const XmlNode& root, int limit) {

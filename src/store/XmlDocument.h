@@ -101,6 +101,10 @@ private:
     pugi::xml_document doc_;
 };
 
+// The node after n in document order below root, descending first; null after the last.
+// Walking with it needs no stack, however deep the document nests.
+XmlNode nextInDocumentOrder(XmlNode n, const XmlNode& root);
+
 // Whether any node lies more than limit levels below root. Walks without recursion.
 bool nestingExceeds(const XmlNode& root, int limit);
 
