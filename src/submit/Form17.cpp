@@ -351,24 +351,16 @@ QString Form17::SaveSQS() {
         refuse(this, kIncomplete);
         return {};
     }
-    const CopyOutcome copied =
-        copyOver(store::dataFilePath(), store::attachFolder() + QStringLiteral("/Data.xml"));
-    if (!copied.error.isEmpty()) {
-        store::reportError(QStringLiteral("Main_Form"), QStringLiteral("mnuFSave_Click"),
-                           copied.error, store::kErrFileAccess);
+    QString chosen;
+    const PackageWrite written =
+        writePackage(this, host().reportBaseName(), QStringLiteral("Main_Form"),
+                     QStringLiteral("mnuFSave_Click"), &chosen);
+    if (written == PackageWrite::Cancelled)
         return {};
-    }
-    ui::FileDialogOptions options;
-    options.title = QStringLiteral("保存上报文件");
-    options.filter = QStringLiteral("上报文件|*.esp");
-    options.fileName = store::programPath(host().reportBaseName() + QStringLiteral(".esp"));
-    options.askOverwrite = true;
-    options.mustExist = false;
-    const QString chosen = ui::saveFileName(this, options);
-    if (chosen.isEmpty())
-        return {};
-    if (!ZipData(this, chosen)) {
-        refuse(this, QStringLiteral("结项报告书提交失败！"));
+    if (written == PackageWrite::Failed) {
+        // A failure before the dialog was reported already.
+        if (!chosen.isEmpty())
+            refuse(this, QStringLiteral("结项报告书提交失败！"));
         return {};
     }
     ui::message(this, QStringLiteral("结项报告书提交成功！"), ui::Buttons::Ok,

@@ -27,7 +27,8 @@ bool ZipData(QWidget* parent, const QString& archivePath) {
     return result.ok;
 }
 
-void savePackage(QWidget* parent, const QString& reportBaseName) {
+PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const QString& module,
+                          const QString& procedure, QString* chosen) {
     ui::FileDialogOptions options;
     options.title = QStringLiteral("保存上报文件");
     options.filter = QStringLiteral("上报文件|*.esp");
@@ -36,8 +37,8 @@ void savePackage(QWidget* parent, const QString& reportBaseName) {
     options.mustExist = false;
 
     const auto fail = [&](const QString& description) {
-        store::reportError(QStringLiteral("save"), QDir::toNativeSeparators(options.fileName),
-                           description, store::kErrFileAccess);
+        store::reportError(module, procedure, description, store::kErrFileAccess);
+        return PackageWrite::Failed;
     };
     if (!QDir().mkpath(store::attachFolder()))
         return fail(QStringLiteral("无法创建文件夹 %1")
@@ -47,13 +48,22 @@ void savePackage(QWidget* parent, const QString& reportBaseName) {
     if (!copyError.isEmpty())
         return fail(copyError);
 
-    const QString chosen = ui::saveFileName(parent, options);
-    if (chosen.isEmpty())
-        return;
-    if (ZipData(parent, chosen))
+    *chosen = ui::saveFileName(parent, options);
+    if (chosen->isEmpty())
+        return PackageWrite::Cancelled;
+    return ZipData(parent, *chosen) ? PackageWrite::Written : PackageWrite::Failed;
+}
+
+void savePackage(QWidget* parent, const QString& reportBaseName) {
+    QString chosen;
+    const PackageWrite written = writePackage(
+        parent, reportBaseName, QStringLiteral("save"),
+        QDir::toNativeSeparators(store::programPath(reportBaseName + QStringLiteral(".esp"))),
+        &chosen);
+    if (written == PackageWrite::Written)
         ui::message(parent, QStringLiteral("保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
                     QStringLiteral("保存成功"));
-    else
+    else if (written == PackageWrite::Failed && !chosen.isEmpty())
         ui::message(parent, QStringLiteral("保存失败！"), ui::Buttons::Ok, ui::Icon::None,
                     QStringLiteral("错误"));
 }

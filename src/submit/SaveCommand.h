@@ -10,6 +10,15 @@ namespace submit {
 // true when the archive was written; otherwise the writer's message has been shown.
 bool ZipData(QWidget* parent, const QString& archivePath);
 
+enum class PackageWrite { Written, Cancelled, Failed };
+
+// The one way a submission file is written, for the save command and the submit page:
+// "Data.xml" is staged into "attach", the save dialog proposes the report base name and the
+// archive is written through ZipData. A failure before the dialog is reported under module
+// and procedure; a failed archive shows the writer's message. *chosen is the path written.
+PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const QString& module,
+                          const QString& procedure, QString* chosen);
+
 // The save command every page's "保存" runs once the page saved: stages "Data.xml", asks
 // where to write the submission file (suggesting the report base name) and writes it.
 // Cancelling the dialog ends it silently.
