@@ -24,6 +24,7 @@ QString s(const char16_t* text) {
 
 namespace {
 
+// A column of a list page: row r's control is control_r and gets value(r).
 struct Column {
     const char16_t* control;
     std::function<QString(int)> value;
