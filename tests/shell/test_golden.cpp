@@ -11,7 +11,7 @@
 //
 // After an intended change of the format, write the golden files anew and review the
 // difference before committing:
-//     JXBG_UPDATE_GOLDEN=1 build-test/tests/shell/shell_tests --gtest_filter='Golden*'
+//     JXBG_UPDATE_GOLDEN=1 build-test/tests/shell/shell_tests --gtest_filter='*Golden*'
 #include "ReportFilling.h"
 #include "TestSupport.h"
 #include "shell/MainWindow.h"
@@ -246,7 +246,7 @@ TEST_P(Golden, OpeningTheGoldenDocumentAndSavingEveryPageKeepsIt) {
     std::vector<testing_support::SeenMessage> opened;
     answerFileDialog([&] { opened = click(w, 18); }, package);
     ASSERT_TRUE(opened.empty()) << texts(opened);
-    ASSERT_EQ(folder.read(QStringLiteral("Data.xml")), data);
+    ASSERT_TRUE(folder.read(QStringLiteral("Data.xml")) == data) << "Open did not take Data.xml";
 
     visitEveryPage(w, *kind.plan, {});
     expectGolden(kind, folder, false);
