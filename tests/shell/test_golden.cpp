@@ -1,0 +1,260 @@
+// The report document the agency reads, pinned per plan kind as a file a person can review:
+// filling every page and saving it page by page must write exactly tests/golden/<kind>.xml,
+// and opening a package that holds that document and saving every page again must leave it
+// unchanged.
+//
+// A golden file is the saved Data.xml after its declaration, decoded from GB2312 to UTF-8,
+// with one change only: between two tags that follow each other directly a line break and
+// two blanks per level of depth are put in (never between an element's opening tag and its
+// own closing tag). Taking exactly those breaks out again gives the saved document back; the
+// test checks that this holds, so any change of order, names, attributes, types or text shows.
+//
+// After an intended change of the format, write the golden files anew and review the
+// difference before committing:
+//     JXBG_UPDATE_GOLDEN=1 build-test/tests/shell/shell_tests --gtest_filter='*Golden*'
+#include "ReportFilling.h"
+#include "TestSupport.h"
+#include "shell/MainWindow.h"
+#include "store/Codec.h"
+#include "submit/Zip.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace filling;
+using testing_support::answerFileDialog;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+const QByteArray kDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>");
+
+struct Kind {
+    const char* name; // the golden file's base name and the test's
+    const Plan* plan;
+};
+
+void PrintTo(const Kind& kind, std::ostream* os) {
+    *os << kind.name;
+}
+
+const Kind kKinds[] = {{"ordinary", &kOrdinaryPlan}, {"innovation_fund", &kInnovationFund}};
+
+QString goldenPath(const Kind& kind) {
+    return QStringLiteral(JXBG_GOLDEN_DIR "/%1.xml").arg(QString::fromLatin1(kind.name));
+}
+
+bool updating() {
+    return qEnvironmentVariableIntValue("JXBG_UPDATE_GOLDEN") == 1;
+}
+
+// The end of the tag that starts at `from` ('<'); a '>' inside a quoted attribute value does
+// not end it.
+qsizetype tagEnd(const QString& xml, qsizetype from) {
+    QChar quote;
+    for (qsizetype i = from + 1; i < xml.size(); ++i) {
+        const QChar c = xml[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i;
+        }
+    }
+    return xml.size() - 1;
+}
+
+// The golden form of a saved document (see the top of this file).
+QString indented(const QString& xml) {
+    QString out;
+    int depth = 0;
+    bool afterTag = false;  // nothing stands between the last tag and here
+    bool afterOpen = false; // ... and that tag opened an element
+    for (qsizetype i = 0; i < xml.size();) {
+        if (xml[i] != u'<') {
+            const qsizetype next = xml.indexOf(u'<', i);
+            const qsizetype end = next < 0 ? xml.size() : next;
+            out += QStringView(xml).mid(i, end - i);
+            afterTag = afterOpen = false;
+            i = end;
+            continue;
+        }
+        const qsizetype end = tagEnd(xml, i);
+        const QStringView tag = QStringView(xml).mid(i, end - i + 1);
+        const bool closing = tag.startsWith(u"</");
+        const bool opening =
+            !closing && !tag.startsWith(u"<?") && !tag.startsWith(u"<!") && !tag.endsWith(u"/>");
+        if (closing)
+            --depth;
+        if (afterTag && !(closing && afterOpen))
+            out += u'\n' + QString(2 * depth, u' ');
+        out += tag;
+        if (opening)
+            ++depth;
+        afterTag = true;
+        afterOpen = opening;
+        i = end + 1;
+    }
+    return out;
+}
+
+// Takes out what indented() put in.
+QString compacted(const QString& golden) {
+    static const QRegularExpression breaks(QStringLiteral(">\\n *<"));
+    QString xml = golden;
+    // Repeated because neighbouring matches share their '<' and '>'.
+    for (QString before; before != xml;) {
+        before = xml;
+        xml.replace(breaks, QStringLiteral("><"));
+    }
+    return xml;
+}
+
+QString readUtf8(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The first line where two texts part, or "" when they are equal.
+std::string firstDifference(const QString& golden, const QString& saved) {
+    const QStringList a = golden.split(u'\n');
+    const QStringList b = saved.split(u'\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString left = i < a.size() ? a[i] : QStringLiteral("(end of file)");
+        const QString right = i < b.size() ? b[i] : QStringLiteral("(end of file)");
+        if (left != right)
+            return QStringLiteral("first difference at line %1\n  golden: %2\n  saved:  %3")
+                .arg(i + 1)
+                .arg(left, right)
+                .toStdString();
+    }
+    return {};
+}
+
+// Checks the saved Data.xml against the golden file of its kind, or writes the golden file
+// when asked to.
+void expectGolden(const Kind& kind, const TempProgramFolder& folder, bool mayUpdate) {
+    const QByteArray bytes = folder.read(QStringLiteral("Data.xml"));
+    ASSERT_TRUE(bytes.startsWith(kDeclaration))
+        << "the saved document does not begin with the GB2312 declaration:\n"
+        << bytes.left(80).toStdString();
+    QString saved;
+    ASSERT_TRUE(
+        store::codec::decode(bytes.mid(kDeclaration.size()), QStringLiteral("GB2312"), saved));
+    const QString golden = indented(saved);
+    // Line breaks put in must come out again, or the golden file would hide a change.
+    ASSERT_TRUE(compacted(golden) == saved) << "the saved document holds blank text between tags";
+
+    const QString path = goldenPath(kind);
+    if (mayUpdate && updating()) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        f.write(golden.toUtf8() + '\n');
+        return;
+    }
+    QString expected = readUtf8(path);
+    ASSERT_FALSE(expected.isEmpty())
+        << path.toStdString() << " is missing; write it with JXBG_UPDATE_GOLDEN=1";
+    expected.chop(expected.endsWith(u'\n') ? 1 : 0);
+    EXPECT_TRUE(compacted(expected) == saved) << firstDifference(expected, golden);
+}
+
+int buttonOf(const QString& page) {
+    // Both expenditure pages are reached through the one button.
+    const QString name = page == u"Form12_1" ? QStringLiteral("Form12") : page;
+    for (const shell::ButtonSpec& b : shell::buttonColumn())
+        if (b.formName && name == QString::fromUtf16(b.formName))
+            return b.index;
+    ADD_FAILURE() << "no button for " << page.toStdString();
+    return 0;
+}
+
+// Goes through the report pages in the order of the button column, as the user does; each
+// switch saves the page left, the last one by going on to the submit page. `onPage` runs on
+// each page while it is shown.
+void visitEveryPage(shell::frmMain& w, const Plan& plan,
+                    const std::function<void(const QString&)>& onPage) {
+    const QStringList pages = reportPages(plan) << QStringLiteral("Form17");
+    QString left;
+    for (const QString& page : pages) {
+        const auto seen = click(w, buttonOf(page), {QStringLiteral("是(&Y)")});
+        // Only the funding page asks, to confirm its totals.
+        EXPECT_EQ(seen.size(), left == u"Form11" ? 1u : 0u)
+            << "leaving " << left.toStdString() << ": " << texts(seen);
+        ASSERT_EQ(w.currentPage(), page) << "refused to leave " << left.toStdString();
+        if (onPage)
+            onPage(page);
+        left = page;
+    }
+}
+
+class Golden : public ::testing::TestWithParam<Kind> {
+protected:
+    // Dates the pages default to today come out the same on every run.
+    const FixedToday clock_{QDate(2024, 6, 15)};
+};
+
+TEST_P(Golden, FillingEveryPageWritesTheGoldenDocument) {
+    const Kind& kind = GetParam();
+    TempProgramFolder folder;
+    shell::frmMain w;
+    w.show();
+    const std::vector<Entry> entries = wholeReport(*kind.plan);
+    visitEveryPage(w, *kind.plan, [&](const QString& page) {
+        const auto seen = testing_support::answerMessages([&] {
+            for (const Entry& e : entries)
+                if (e.page == page)
+                    enter(w, e);
+        });
+        EXPECT_TRUE(seen.empty()) << "filling " << page.toStdString() << ": " << texts(seen);
+    });
+    expectGolden(kind, folder, true);
+}
+
+TEST_P(Golden, OpeningTheGoldenDocumentAndSavingEveryPageKeepsIt) {
+    const Kind& kind = GetParam();
+    QString golden = readUtf8(goldenPath(kind));
+    ASSERT_FALSE(golden.isEmpty()) << goldenPath(kind).toStdString() << " is missing";
+    golden.chop(golden.endsWith(u'\n') ? 1 : 0);
+    QByteArray data;
+    ASSERT_TRUE(store::codec::encode(compacted(golden), QStringLiteral("GB2312"), data));
+    data.prepend(kDeclaration);
+
+    TempProgramFolder folder;
+    QTemporaryDir outside;
+    const QString staged = outside.filePath(QStringLiteral("Data.xml"));
+    {
+        QFile f(staged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    const QString package = outside.filePath(kLeader + kContract + QStringLiteral(".esp"));
+    ASSERT_TRUE(submit::ZipData(package, {staged}).ok);
+
+    shell::frmMain w;
+    w.show();
+    std::vector<testing_support::SeenMessage> opened;
+    answerFileDialog([&] { opened = click(w, 18); }, package);
+    ASSERT_TRUE(opened.empty()) << texts(opened);
+    ASSERT_TRUE(folder.read(QStringLiteral("Data.xml")) == data) << "Open did not take Data.xml";
+
+    visitEveryPage(w, *kind.plan, {});
+    expectGolden(kind, folder, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlanKinds, Golden, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
