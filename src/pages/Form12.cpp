@@ -7,6 +7,7 @@
 #include "Form11.h"
 #include "Money.h"
 #include "RowGrid.h"
+#include "store/PlanCategory.h"
 #include "store/ReportDoc.h"
 #include "store/ui/Common.h"
 #include "store/ui/Dialogs.h"
@@ -71,7 +72,7 @@ QStringList Form12::subjects(Version version) {
 }
 
 Form12::Version Form12::versionFor(const QString& planCategory) {
-    return planCategory == u"科技创新专项资金" ? Version::Form12_1 : Version::Form12;
+    return store::isInnovationFund(planCategory) ? Version::Form12_1 : Version::Form12;
 }
 
 Form12::Version Form12::otherVersion(Version version) {

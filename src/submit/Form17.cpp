@@ -182,10 +182,9 @@ report::LivePageValues Form17::livePageValues() {
         v.fundingAdjustmentTotal = funding->txtPiZH(total)->text();
         v.fundingReceivedTotal = funding->txtShiJ(total)->text();
     }
-    // Chosen by equality, as the main window chooses the page it shows.
-    const QString expenditureName = v.planCategory == report::innovationFundCategory()
-                                        ? QStringLiteral("Form12_1")
-                                        : QStringLiteral("Form12");
+    // The version in force, the one the main window shows.
+    const QString expenditureName =
+        pages::Form12::formNameOf(pages::Form12::versionFor(v.planCategory));
     if (auto* spent = qobject_cast<pages::Form12*>(host().page(expenditureName))) {
         const int total = pages::Form12::kTotalsRow;
         v.expenditureBudgetTotal = spent->txtYuS(total)->text();
