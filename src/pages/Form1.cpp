@@ -162,7 +162,8 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
     connect(cmbJhlb, &QComboBox::activated, this, &Form1::planCategoryChosen);
     connect(cmbXMLB, &QComboBox::currentIndexChanged, this, &Form1::cmbXMLB_Click);
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(1); });
+    connect(cmdNext, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(button::Content); });
 
     setNewReportDefaults();
     Form_Load();

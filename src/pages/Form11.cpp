@@ -105,14 +105,14 @@ Form11::Form11(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
         confirmUnit(this);
         store::getReportDoc();
-        this->host().cmdButton_Click(9);
+        this->host().cmdButton_Click(button::Summary);
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
         confirmUnit(this);
         store::getReportDoc();
         this->host().txtTemp()->setText(txtShiJ(kSources)->text());
         this->host().txtTemp1()->setText(txtShiJ(1)->text());
-        this->host().cmdButton_Click(11);
+        this->host().cmdButton_Click(button::Expenditure);
     });
 
     QList<QWidget*> order = grid_->tabSequence();

@@ -289,12 +289,12 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
         Form11::confirmUnit(this);
         store::getReportDoc();
-        this->host().cmdButton_Click(10);
+        this->host().cmdButton_Click(button::FundingSources);
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
         Form11::confirmUnit(this);
         store::getReportDoc();
-        this->host().cmdButton_Click(12);
+        this->host().cmdButton_Click(button::ExpenditureNotes);
     });
 
     QList<QWidget*> order = grid_->tabSequence();

@@ -57,8 +57,8 @@ const IndicatorPageSpec& form4Spec() {
     static const IndicatorPageSpec config{
         u"Form4",
         u"效益指标",
-        2,
-        21,
+        button::Goals,
+        button::WorkIndicators,
         u"效益指标",
         {
             {u"txtXs_HT", u"HTXSSR", u"合同规定销售收入不能为空，请填写数据，没有请填写'0'！"},
@@ -86,8 +86,8 @@ const IndicatorPageSpec& form4_1Spec() {
     static const IndicatorPageSpec config{
         u"Form4_1",
         u"工作指标",
-        3,
-        22,
+        button::Benefits,
+        button::ResultIndicators,
         u"工作指标",
         {
             {u"txtFb_HT", u"HTFBLW", u"合同规定发表论文数不能为空，请填写数据，没有请填写'0'！"},
@@ -116,8 +116,8 @@ const IndicatorPageSpec& form4_2Spec() {
     static const IndicatorPageSpec config{
         u"Form4_2",
         u"成果指标",
-        21,
-        4,
+        button::WorkIndicators,
+        button::Patents,
         nullptr,
         {},
         {},

@@ -15,6 +15,36 @@ namespace pages {
 
 class Page;
 
+// Indices of the main window's page buttons, which cmdButton_Click takes.
+namespace button {
+enum : int {
+    Basics = 0,
+    Content = 1,
+    Goals = 2,
+    Benefits = 3,
+    Patents = 4,
+    Publications = 5,
+    Talents = 6,
+    Achievements = 7,
+    Awards = 8,
+    Summary = 9,
+    FundingSources = 10,
+    Expenditure = 11,
+    ExpenditureNotes = 12,
+    Equipment = 13,
+    Units = 14,
+    Members = 15,
+    Submit = 16,
+    NewReport = 17,
+    Open = 18,
+    Close = 19,
+    Help = 20,
+    WorkIndicators = 21,
+    ResultIndicators = 22,
+    Count = 23
+};
+} // namespace button
+
 // What the pages ask of the main window.
 class PageHost {
 public:

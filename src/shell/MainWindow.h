@@ -33,7 +33,7 @@ struct ButtonSpec {
     const char16_t* caption;
     const char16_t* formName; // nullptr for the commands
 };
-const std::array<ButtonSpec, 23>& buttonColumn();
+const std::array<ButtonSpec, pages::button::Count>& buttonColumn();
 // The form name of a page button's page, "" for the commands (index 11 names Form12).
 QString formNameOf(int index);
 
@@ -92,7 +92,7 @@ private:
     void setPageText(const QString& formName, const QString& control, const QString& text);
 
     PageTable table_;
-    std::array<QPushButton*, 23> cmdButton{};
+    std::array<QPushButton*, pages::button::Count> cmdButton{};
     QStackedWidget* DockingPane1;
     QLabel* lblEsp;
     QLabel* lbl_File;

@@ -161,11 +161,13 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
                        QStringLiteral("cmb_zpwj_Click"));
     });
     connect(cmdSave, &QPushButton::clicked, this, [this] { this->host().savePackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(15); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(pages::button::Members); });
     connect(cmdSubmit, &QPushButton::clicked, this, &Form17::cmdSubmit_Click);
     // The host owns its pages, so the page is not destroyed here; the main window's close
     // confirmation decides.
-    connect(Close, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(19); });
+    connect(Close, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(pages::button::Close); });
 }
 
 QString Form17::reportPath() const {
