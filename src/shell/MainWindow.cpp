@@ -167,14 +167,14 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
     lblEsp->setAlignment(Qt::AlignCenter);
     DockingPane1->addWidget(lblEsp);
 
+    fundingTotals_ = new pages::FundingTotals(this);
     txtTemp_ = new QLineEdit(this);
     txtTemp_->setObjectName(QStringLiteral("txtTemp"));
     txtTemp_->hide();
     txtTemp1_ = new QLineEdit(this);
     txtTemp1_->setObjectName(QStringLiteral("txtTemp1"));
     txtTemp1_->hide();
-    connect(txtTemp_, &QLineEdit::textChanged, this, &frmMain::refreshBalances);
-    connect(txtTemp1_, &QLineEdit::textChanged, this, &frmMain::refreshBalances);
+    connect(fundingTotals_, &pages::FundingTotals::changed, this, &frmMain::fundingTotalsChanged);
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -275,14 +275,14 @@ void frmMain::unloadFrm(const QString&) {
 }
 
 QString frmMain::expenditurePageName() {
-    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    const pages::Form1* form1 = basicsPage();
     return pages::Form12::formNameOf(
         pages::Form12::versionFor(form1 ? form1->cmbJhlb->currentText() : QString()));
 }
 
 void frmMain::loadExpenditure(const store::XmlDocument& doc) {
     using pages::Form12;
-    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    pages::Form1* form1 = basicsPage();
     if (form1)
         form1->categorySettled();
     const std::vector<Form12::StoredRow> rows = Form12::storedTable(doc);
@@ -295,7 +295,7 @@ void frmMain::loadExpenditure(const store::XmlDocument& doc) {
     // saving the first page then asks what becomes of it.
     const Form12::Version target =
         !Form12::fits(inForce, rows) && Form12::fits(other, rows) ? other : inForce;
-    auto* expenditure = qobject_cast<Form12*>(page(Form12::formNameOf(target)));
+    Form12* expenditure = expenditurePage(target);
     if (!expenditure)
         return;
     const QStringList left = expenditure->load(rows);
@@ -323,20 +323,12 @@ void frmMain::showPage(const QString& formName) {
     currentPage_ = formName;
 }
 
-void frmMain::setPageText(const QString& formName, const QString& control, const QString& text) {
-    pages::Page* target = page(formName);
-    auto* box = target ? target->findChild<QLineEdit*>(control) : nullptr;
-    if (box)
-        box->setText(text);
-}
-
-void frmMain::refreshBalances() {
-    // The version in force is created so it is ready when shown; the other one is kept
-    // current too, since a change of the plan category puts it in force without a refresh.
+void frmMain::fundingTotalsChanged() {
+    txtTemp_->setText(fundingTotals_->received());
+    txtTemp1_->setText(fundingTotals_->cityReceived());
+    // The version in force is created so it is ready when shown; every expenditure page
+    // follows the totals by itself.
     page(expenditurePageName());
-    for (const QString& name : {QStringLiteral("Form12"), QStringLiteral("Form12_1")})
-        if (pages::Page* expenditure = existingPage(name))
-            QMetaObject::invokeMethod(expenditure, "refreshBalances", Qt::DirectConnection);
 }
 
 void frmMain::cmdButton_Click(int index) {
@@ -356,23 +348,24 @@ void frmMain::cmdButton_Click(int index) {
     if (index != button::NewReport && index != button::Close && index != button::Help)
         unloadFrm(currentPage_);
 
-    const auto form1 = [this] {
-        return qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
-    };
     switch (index) {
     case button::Expenditure:
         showPage(expenditurePageName());
-        refreshBalances();
+        if (pages::Form12* expenditure = expenditurePage())
+            expenditure->refreshBalances();
         break;
     case button::Units:
-        setPageText(QStringLiteral("Form15"), QStringLiteral("txtDW_0"), form1()->txtDW->text());
-        setPageText(QStringLiteral("Form15"), QStringLiteral("txtDM_0"),
-                    form1()->txtUnitCode->text());
-        showPage(QStringLiteral("Form15"));
+        // The first unit and the project leader are the first page's, on every visit.
+        if (pages::Form15* units = unitsPage()) {
+            units->txtDW(0)->setText(basicsPage()->txtDW->text());
+            units->txtDM(0)->setText(basicsPage()->txtUnitCode->text());
+        }
+        showPage(formNameOf(index));
         break;
     case button::Members:
-        setPageText(QStringLiteral("Form16"), QStringLiteral("txtName_0"), form1()->txtFzr->text());
-        showPage(QStringLiteral("Form16"));
+        if (pages::Form16* members = membersPage())
+            members->txtName(0)->setText(basicsPage()->txtFzr->text());
+        showPage(formNameOf(index));
         break;
     case button::NewReport:
         if (!ui::askYesNo(
@@ -400,7 +393,7 @@ void frmMain::cmdButton_Click(int index) {
 }
 
 void frmMain::savePackage() {
-    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    pages::Form1* form1 = basicsPage();
     setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
     submit::savePackage(this, reportBaseName());
 }

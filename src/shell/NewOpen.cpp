@@ -82,8 +82,7 @@ void frmMain::ClearData() {
     for (const QString& name : order)
         if (pages::Page* p = existingPage(name))
             resetControls(p);
-    txtTemp_->clear();
-    txtTemp1_->clear();
+    fundingTotals_->set({}, {});
     if (auto* form1 = qobject_cast<pages::Form1*>(existingPage(QStringLiteral("Form1"))))
         form1->setNewReportDefaults();
     lblEsp->setText(QStringLiteral("尚未填写结项报告"));

@@ -176,18 +176,16 @@ QString Form17::reportPath() const {
 
 report::LivePageValues Form17::livePageValues() {
     report::LivePageValues v;
-    if (auto* form1 = qobject_cast<pages::Form1*>(host().page(QStringLiteral("Form1"))))
+    if (const pages::Form1* form1 = host().basicsPage())
         v.planCategory = form1->cmbJhlb->currentText();
-    if (auto* funding = qobject_cast<pages::Form11*>(host().page(QStringLiteral("Form11")))) {
+    if (const pages::Form11* funding = host().fundingSourcesPage()) {
         const int total = pages::Form11::kSources;
         v.fundingBudgetTotal = funding->txtYuS(total)->text();
         v.fundingAdjustmentTotal = funding->txtPiZH(total)->text();
         v.fundingReceivedTotal = funding->txtShiJ(total)->text();
     }
     // The version in force, the one the main window shows.
-    const QString expenditureName =
-        pages::Form12::formNameOf(pages::Form12::versionFor(v.planCategory));
-    if (auto* spent = qobject_cast<pages::Form12*>(host().page(expenditureName))) {
+    if (const pages::Form12* spent = host().expenditurePage()) {
         const int total = pages::Form12::kTotalsRow;
         v.expenditureBudgetTotal = spent->txtYuS(total)->text();
         v.expenditureActualTotal = spent->txtShiJZ(total)->text();
