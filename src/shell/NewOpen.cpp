@@ -150,7 +150,7 @@ void frmMain::mnuFileOpen_Click() {
     fillPages(*this, staged->document());
     staged.reset();
     forgetEdits();
-    if (auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1"))))
+    if (pages::Form1* form1 = basicsPage())
         setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
 }
 
