@@ -3,6 +3,7 @@
 
 #include "ReportFixture.h"
 #include "pages/Form1.h"
+#include "pages/FundingTotals.h"
 #include "store/Clock.h"
 #include "store/Codec.h"
 #include "store/Paths.h"
@@ -34,12 +35,11 @@ public:
     QString reportBaseName() const override { return baseName_; }
     void setReportBaseName(const QString& name) override { baseName_ = name; }
     void savePackage() override {}
-    QLineEdit* txtTemp() override { return &temp_; }
-    QLineEdit* txtTemp1() override { return &temp1_; }
+    pages::FundingTotals& fundingTotals() override { return totals_; }
 
 private:
     QString baseName_;
-    QLineEdit temp_, temp1_;
+    pages::FundingTotals totals_;
 };
 
 // The full report plus the result pages' counts, which the report itself does not print.

@@ -162,7 +162,8 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
     connect(cmbJhlb, &QComboBox::activated, this, &Form1::planCategoryChosen);
     connect(cmbXMLB, &QComboBox::currentIndexChanged, this, &Form1::cmbXMLB_Click);
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(1); });
+    connect(cmdNext, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(button::Content); });
 
     setNewReportDefaults();
     Form_Load();
@@ -269,7 +270,7 @@ void Form1::planCategoryChosen() {
         return;
     const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
     const Form12::Version other = Form12::otherVersion(inForce);
-    auto* otherPage = qobject_cast<Form12*>(host().page(Form12::formNameOf(other)));
+    auto* otherPage = host().expenditurePage(other);
     const bool onPage = otherPage && otherPage->holdsAmounts();
     if (!onPage && !storedTableAtStake())
         return;
@@ -400,14 +401,13 @@ QString Form1::saveFun() {
             store::save::setField(form, QString::fromLatin1(name), QStringLiteral("String"), value);
         const auto stored = Form12::storedTable(doc);
         if (!stored.empty() && !Form12::fits(inForce, stored))
-            if (auto* expenditure = qobject_cast<Form12*>(host().page(Form12::formNameOf(inForce))))
+            if (auto* expenditure = host().expenditurePage(inForce))
                 expenditure->writeTable(doc);
     });
     if (!result.isEmpty())
         return result;
     if (std::exchange(dropOtherExpenditure_, false))
-        if (auto* other = qobject_cast<Form12*>(
-                host().page(Form12::formNameOf(Form12::otherVersion(inForce)))))
+        if (auto* other = host().expenditurePage(Form12::otherVersion(inForce)))
             other->clearAmounts();
     return result;
 }

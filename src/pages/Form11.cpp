@@ -1,5 +1,6 @@
 #include "Form11.h"
 
+#include "FundingTotals.h"
 #include "Money.h"
 #include "RowGrid.h"
 #include "store/ReportDoc.h"
@@ -105,14 +106,13 @@ Form11::Form11(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
         confirmUnit(this);
         store::getReportDoc();
-        this->host().cmdButton_Click(9);
+        this->host().cmdButton_Click(button::Summary);
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
         confirmUnit(this);
         store::getReportDoc();
-        this->host().txtTemp()->setText(txtShiJ(kSources)->text());
-        this->host().txtTemp1()->setText(txtShiJ(1)->text());
-        this->host().cmdButton_Click(11);
+        handOverTotals();
+        this->host().cmdButton_Click(button::Expenditure);
     });
 
     QList<QWidget*> order = grid_->tabSequence();
@@ -150,9 +150,12 @@ void Form11::boxChanged(int column, int row) {
     totals_[static_cast<size_t>(column)]->setText(sumOf(items).toPlainText());
     if (column != ShiJ)
         return;
-    // Both carriers on every change, so neither can keep a value the page no longer shows.
-    host().txtTemp()->setText(txtShiJ(kSources)->text());
-    host().txtTemp1()->setText(txtShiJ(1)->text());
+    handOverTotals();
+}
+
+// Both figures on every change, so neither can keep a value the page no longer shows.
+void Form11::handOverTotals() {
+    host().fundingTotals().set(txtShiJ(kSources)->text(), txtShiJ(kCityFinance)->text());
 }
 
 QString Form11::saveFun() {

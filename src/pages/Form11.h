@@ -22,7 +22,8 @@ public:
 
     QString saveFun() override;
 
-    static constexpr int kSources = 7; // rows 0-6; row 7 holds the column totals
+    static constexpr int kSources = 7;     // rows 0-6; row 7 holds the column totals
+    static constexpr int kCityFinance = 1; // the city finance allocation
     QLabel* lblKM(int row) const;
     QLineEdit* txtYuS(int row) const;
     QLineEdit* txtPiZH(int row) const;
@@ -41,6 +42,7 @@ private:
     enum Column { YuS, PiZH, ShiJ };
     QLineEdit* box(int column, int row) const;
     void boxChanged(int column, int row);
+    void handOverTotals();
 
     RowGrid* grid_;
     std::array<QLineEdit*, 3> totals_{};

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "Form11.h"
+#include "FundingTotals.h"
 #include "Money.h"
 #include "RowGrid.h"
+#include "store/PlanCategory.h"
 #include "store/ReportDoc.h"
 #include "store/ui/Common.h"
 #include "store/ui/Dialogs.h"
@@ -71,7 +73,7 @@ QStringList Form12::subjects(Version version) {
 }
 
 Form12::Version Form12::versionFor(const QString& planCategory) {
-    return planCategory == u"科技创新专项资金" ? Version::Form12_1 : Version::Form12;
+    return store::isInnovationFund(planCategory) ? Version::Form12_1 : Version::Form12;
 }
 
 Form12::Version Form12::otherVersion(Version version) {
@@ -288,12 +290,12 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
         Form11::confirmUnit(this);
         store::getReportDoc();
-        this->host().cmdButton_Click(10);
+        this->host().cmdButton_Click(button::FundingSources);
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
         Form11::confirmUnit(this);
         store::getReportDoc();
-        this->host().cmdButton_Click(12);
+        this->host().cmdButton_Click(button::ExpenditureNotes);
     });
 
     QList<QWidget*> order = grid_->tabSequence();
@@ -302,6 +304,9 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     order << balance_ << txtJieYU << cmdSave << cmdPrevious << cmdNext;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // Both versions follow the totals, so the one not shown is current when a change of the
+    // plan category puts it in force.
+    connect(&host.fundingTotals(), &FundingTotals::changed, this, &Form12::refreshBalances);
     refreshBalances();
 }
 
@@ -337,10 +342,11 @@ void Form12::refreshBalances() {
     const auto show = [](QLineEdit* box, const Decimal& value) {
         box->setText(value.isZero() ? QStringLiteral("0") : balanceText(value));
     };
-    show(balance_, Decimal::valueOf(host().txtTemp()->text()) -
-                       Decimal::valueOf(txtShiJZ(kTotalsRow)->text()));
-    show(txtJieYU, Decimal::valueOf(host().txtTemp1()->text()) -
-                       Decimal::valueOf(txtShiJ(kTotalsRow)->text()));
+    const FundingTotals& funds = host().fundingTotals();
+    show(balance_,
+         Decimal::valueOf(funds.received()) - Decimal::valueOf(txtShiJZ(kTotalsRow)->text()));
+    show(txtJieYU,
+         Decimal::valueOf(funds.cityReceived()) - Decimal::valueOf(txtShiJ(kTotalsRow)->text()));
 }
 
 bool Form12::eventFilter(QObject* watched, QEvent* event) {
@@ -364,9 +370,8 @@ void Form12::highlightRow(int row) {
 }
 
 QString Form12::saveFun() {
-    const QLineEdit* budget = nullptr;
-    if (Page* sources = host().page(QStringLiteral("Form11")))
-        budget = sources->findChild<QLineEdit*>(QStringLiteral("txtYuS_7"));
+    const Form11* sources = host().fundingSourcesPage();
+    const QLineEdit* budget = sources ? sources->txtYuS(Form11::kSources) : nullptr;
     if (budget && Decimal::valueOf(txtYuS(kTotalsRow)->text()) > Decimal::valueOf(budget->text()))
         ui::message(this, QStringLiteral("经费合计来源总计应大于等于核定指出预算总额总计（") +
                               budget->text() + QStringLiteral("万元），请调整！"));

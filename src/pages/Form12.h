@@ -26,7 +26,7 @@ class RowGrid;
 class Form12 : public Page {
     Q_OBJECT
 public:
-    enum class Version { Form12, Form12_1 };
+    using Version = ExpenditureVersion;
     Form12(PageHost& host, Version version, QWidget* parent = nullptr);
 
     // The subject captions of a version, one per item row.
@@ -60,8 +60,8 @@ public:
     void writeTable(store::XmlDocument& doc) const;
 
     QString saveFun() override;
-    // Recomputes both balances from the main window's carriers and the totals.
-    Q_INVOKABLE void refreshBalances();
+    // Recomputes both balances from the funding totals and this page's totals.
+    void refreshBalances();
 
     Version version() const { return version_; }
     int itemRows() const { return static_cast<int>(subjects_.size()); }

@@ -101,10 +101,11 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         connect(box, &QLineEdit::textChanged, this, [box] { ui::clearIfNotNumeric(box); });
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(12); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(button::ExpenditureNotes); });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
         store::getReportDoc();
-        this->host().cmdButton_Click(14);
+        this->host().cmdButton_Click(button::Units);
     });
 
     // The two totals stand outside the numbered sequence, after the buttons.

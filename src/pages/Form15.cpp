@@ -148,10 +148,11 @@ Form15::Form15(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     layout->addStretch();
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(13); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(button::Equipment); });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
         store::getReportDoc();
-        this->host().cmdButton_Click(15);
+        this->host().cmdButton_Click(button::Members);
     });
 
     QList<QWidget*> order = units_->tabSequence();

@@ -74,10 +74,11 @@ Form16::Form16(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     layout->addStretch();
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(14); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(button::Units); });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
         store::getReportDoc();
-        this->host().cmdButton_Click(16);
+        this->host().cmdButton_Click(button::Submit);
     });
 
     QList<QWidget*> order = leader_->tabSequence() + members_->tabSequence();

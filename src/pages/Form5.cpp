@@ -13,7 +13,8 @@ enum Column { Name, No, Date, GB, LB };
 } // namespace
 
 Form5::Form5(PageHost& host, QWidget* parent)
-    : ResultPage(host, QStringLiteral("Form5"), QStringLiteral("成果及成效—专利"), 22, 5, parent) {
+    : ResultPage(host, QStringLiteral("Form5"), QStringLiteral("成果及成效—专利"),
+                 button::ResultIndicators, button::Publications, parent) {
     // One stored figure with the actual patent applications of the work indicators page,
     // which alone is typed and fills this box; two boxes could otherwise disagree.
     txtZls1 = totalBox(QStringLiteral("txtZls1"));

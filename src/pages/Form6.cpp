@@ -15,7 +15,8 @@ enum Column { Name, GB, No, Date };
 } // namespace
 
 Form6::Form6(PageHost& host, QWidget* parent)
-    : ResultPage(host, QStringLiteral("Form6"), QStringLiteral("成果及成效—论著"), 4, 6, parent) {
+    : ResultPage(host, QStringLiteral("Form6"), QStringLiteral("成果及成效—论著"), button::Patents,
+                 button::Talents, parent) {
     const auto indexed = [this] { indexedCount_Change(); };
     txt5 = countBox(QStringLiteral("txt5"), 4, ui::KeyFilterKind::Digit, indexed);
     Text1 = countBox(QStringLiteral("Text1"), 4, ui::KeyFilterKind::Digit, indexed);

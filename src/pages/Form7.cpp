@@ -14,7 +14,8 @@ enum Column { Name, Age, Date, School, Degree };
 } // namespace
 
 Form7::Form7(PageHost& host, QWidget* parent)
-    : ResultPage(host, QStringLiteral("Form7"), QStringLiteral("成果及成效—人才"), 5, 7, parent) {
+    : ResultPage(host, QStringLiteral("Form7"), QStringLiteral("成果及成效—人才"),
+                 button::Publications, button::Achievements, parent) {
     txtRC = totalBox(QStringLiteral("txtRC"));
     for (size_t i = 0; i < txtRC_1.size(); ++i)
         txtRC_1[i] = countBox(QStringLiteral("txtRC_1_%1").arg(i), 4);

@@ -11,7 +11,8 @@ enum Column { Name, No, Date };
 } // namespace
 
 Form8::Form8(PageHost& host, QWidget* parent)
-    : ResultPage(host, QStringLiteral("Form8"), QStringLiteral("成果及成效—成果"), 6, 8, parent) {
+    : ResultPage(host, QStringLiteral("Form8"), QStringLiteral("成果及成效—成果"), button::Talents,
+                 button::Awards, parent) {
     // No key filter: the box itself refuses what is no whole number, with a beep.
     txtCGZS = countBox(QStringLiteral("txtCGZS"), 4, std::nullopt);
     addCountLine({{QStringLiteral("鉴定成果总数"), txtCGZS, QStringLiteral("项")}});

@@ -13,7 +13,8 @@ enum Column { Name, No, Grade, Date };
 } // namespace
 
 Form9::Form9(PageHost& host, QWidget* parent)
-    : ResultPage(host, QStringLiteral("Form9"), QStringLiteral("成果及成效-获奖"), 7, 9, parent) {
+    : ResultPage(host, QStringLiteral("Form9"), QStringLiteral("成果及成效-获奖"),
+                 button::Achievements, button::Summary, parent) {
     txtCG = totalBox(QStringLiteral("txtCG"));
     for (size_t i = 0; i < txtCG1.size(); ++i)
         txtCG1[i] = countBox(QStringLiteral("txtCG1_%1").arg(i), 4, ui::KeyFilterKind::Digit,

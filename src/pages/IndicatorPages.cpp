@@ -1,5 +1,8 @@
 #include "IndicatorPages.h"
 
+#include "Form5.h"
+#include "Form6.h"
+#include "Form7.h"
 #include "NarrativePage.h"
 #include "store/Number.h"
 #include "store/ReportDoc.h"
@@ -57,8 +60,8 @@ const IndicatorPageSpec& form4Spec() {
     static const IndicatorPageSpec config{
         u"Form4",
         u"效益指标",
-        2,
-        21,
+        button::Goals,
+        button::WorkIndicators,
         u"效益指标",
         {
             {u"txtXs_HT", u"HTXSSR", u"合同规定销售收入不能为空，请填写数据，没有请填写'0'！"},
@@ -86,8 +89,8 @@ const IndicatorPageSpec& form4_1Spec() {
     static const IndicatorPageSpec config{
         u"Form4_1",
         u"工作指标",
-        3,
-        22,
+        button::Benefits,
+        button::ResultIndicators,
         u"工作指标",
         {
             {u"txtFb_HT", u"HTFBLW", u"合同规定发表论文数不能为空，请填写数据，没有请填写'0'！"},
@@ -116,8 +119,8 @@ const IndicatorPageSpec& form4_2Spec() {
     static const IndicatorPageSpec config{
         u"Form4_2",
         u"成果指标",
-        21,
-        4,
+        button::WorkIndicators,
+        button::Patents,
         nullptr,
         {},
         {},
@@ -132,18 +135,6 @@ const IndicatorPageSpec& form4_2Spec() {
     };
     return config;
 }
-
-// The actual work figures that are also the totals of the result pages.
-struct ResultCopy {
-    const char16_t* source;
-    const char16_t* page;
-    const char16_t* target;
-};
-constexpr ResultCopy kResultCopies[] = {
-    {u"txtFb_SJ", u"Form6", u"txt1"},
-    {u"txtSq_SJ", u"Form5", u"txtZls1"},
-    {u"txtPy_SJ", u"Form7", u"txtRC"},
-};
 
 QString text(const char16_t* s) {
     return QString::fromUtf16(s);
@@ -304,15 +295,21 @@ void Form4_1::figureChanged(QLineEdit* box) {
 // Runs on every change, so the totals follow keystroke by keystroke, and also when the loader
 // or a new report sets the figure; writing the total raises that page's own change handling.
 void Form4_1::copyToResultPage(const QLineEdit* source) {
-    for (const ResultCopy& copy : kResultCopies) {
-        if (source->objectName() != QStringView(copy.source))
-            continue;
-        Page* target = host().page(text(copy.page));
-        // A page not offered yet has no such box; then there is nothing to feed.
-        if (auto* total = target ? target->findChild<QLineEdit*>(text(copy.target)) : nullptr)
-            total->setText(source->text());
-        return;
+    // The actual work figures that are also the totals of the result pages.
+    QLineEdit* total = nullptr;
+    if (source == txtFb_SJ) {
+        if (Form6* publications = host().publicationsPage())
+            total = publications->txt1;
+    } else if (source == txtSq_SJ) {
+        if (Form5* patents = host().patentsPage())
+            total = patents->txtZls1;
+    } else if (source == txtPy_SJ) {
+        if (Form7* talents = host().talentsPage())
+            total = talents->txtRC;
     }
+    // A page the page table does not serve has no such box; then there is nothing to feed.
+    if (total)
+        total->setText(source->text());
 }
 
 Form4_2::Form4_2(PageHost& host, QWidget* parent)

@@ -1,12 +1,58 @@
 #include "Page.h"
 
+#include "Form1.h"
+#include "Form11.h"
+#include "Form12.h"
+#include "Form15.h"
+#include "Form16.h"
+#include "Form5.h"
+#include "Form6.h"
+#include "Form7.h"
 #include "store/ui/Dialogs.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 namespace pages {
+
+namespace {
+
+template <class P> P* pageAs(PageHost& host, const char16_t* formName) {
+    return qobject_cast<P*>(host.page(QString::fromUtf16(formName)));
+}
+
+} // namespace
+
+Form1* PageHost::basicsPage() {
+    return pageAs<Form1>(*this, u"Form1");
+}
+Form5* PageHost::patentsPage() {
+    return pageAs<Form5>(*this, u"Form5");
+}
+Form6* PageHost::publicationsPage() {
+    return pageAs<Form6>(*this, u"Form6");
+}
+Form7* PageHost::talentsPage() {
+    return pageAs<Form7>(*this, u"Form7");
+}
+Form11* PageHost::fundingSourcesPage() {
+    return pageAs<Form11>(*this, u"Form11");
+}
+Form12* PageHost::expenditurePage() {
+    const Form1* basics = basicsPage();
+    return expenditurePage(Form12::versionFor(basics ? basics->cmbJhlb->currentText() : QString()));
+}
+Form12* PageHost::expenditurePage(ExpenditureVersion version) {
+    return qobject_cast<Form12*>(page(Form12::formNameOf(version)));
+}
+Form15* PageHost::unitsPage() {
+    return pageAs<Form15>(*this, u"Form15");
+}
+Form16* PageHost::membersPage() {
+    return pageAs<Form16>(*this, u"Form16");
+}
 
 Page::Page(PageHost& host, const QString& formName, QWidget* parent)
     : QWidget(parent), host_(host) {

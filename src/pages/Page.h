@@ -13,7 +13,49 @@ class QPushButton;
 
 namespace pages {
 
+class Form1;
+class Form5;
+class Form6;
+class Form7;
+class Form11;
+class Form12;
+class Form15;
+class Form16;
+class FundingTotals;
 class Page;
+
+// The two expenditure pages: ordinary plans and the special innovation funds.
+enum class ExpenditureVersion { Form12, Form12_1 };
+
+// Indices of the main window's page buttons, which cmdButton_Click takes.
+namespace button {
+enum : int {
+    Basics = 0,
+    Content = 1,
+    Goals = 2,
+    Benefits = 3,
+    Patents = 4,
+    Publications = 5,
+    Talents = 6,
+    Achievements = 7,
+    Awards = 8,
+    Summary = 9,
+    FundingSources = 10,
+    Expenditure = 11,
+    ExpenditureNotes = 12,
+    Equipment = 13,
+    Units = 14,
+    Members = 15,
+    Submit = 16,
+    NewReport = 17,
+    Open = 18,
+    Close = 19,
+    Help = 20,
+    WorkIndicators = 21,
+    ResultIndicators = 22,
+    Count = 23
+};
+} // namespace button
 
 // What the pages ask of the main window.
 class PageHost {
@@ -27,9 +69,21 @@ public:
     virtual void setReportBaseName(const QString& name) = 0;
     // The save command every page's "保存" runs after its own save succeeded.
     virtual void savePackage() = 0;
-    // Hidden carriers of the funding totals.
-    virtual QLineEdit* txtTemp() = 0;
-    virtual QLineEdit* txtTemp1() = 0;
+    // What the funding sources page hands over to the expenditure pages.
+    virtual FundingTotals& fundingTotals() = 0;
+
+    // The pages other pages work with, created on first use; nullptr where the page table
+    // serves that form with another class.
+    Form1* basicsPage();
+    Form5* patentsPage();
+    Form6* publicationsPage();
+    Form7* talentsPage();
+    Form11* fundingSourcesPage();
+    // The version the plan category on the first page puts in force.
+    Form12* expenditurePage();
+    Form12* expenditurePage(ExpenditureVersion version);
+    Form15* unitsPage();
+    Form16* membersPage();
 };
 
 // One report page. Its objectName is its form name ("Form1").

@@ -3,6 +3,7 @@
 // What goes into which text form field of the Word report: computed from the saved report
 // document and a few values that live only on the pages. Knows nothing of Word files.
 
+#include "store/PlanCategory.h"
 #include "store/XmlDocument.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace report {
 
 // The plan category that selects the innovation-fund template and expenditure page.
 inline QString innovationFundCategory() {
-    return QStringLiteral("科技创新专项资金");
+    return store::innovationFundCategory();
 }
 
 // Values the report takes from the live pages rather than from "Data.xml", as the pages

@@ -3,6 +3,7 @@
 #include "WordDocument.h"
 #include "store/ErrorLog.h"
 #include "store/Paths.h"
+#include "store/PlanCategory.h"
 #include "store/SafeFile.h"
 #include "store/XmlDocument.h"
 
@@ -35,7 +36,7 @@ bool qualifies(const WordDocument& backup, const QString& category) {
     const QString previous =
         backup.formFieldResult(QStringLiteral("JHLB1"))
             .value_or(backup.bookmarkText(QStringLiteral("JHLB1")).value_or(QString()));
-    return (category == innovationFundCategory()) == (previous == innovationFundCategory());
+    return store::isInnovationFund(category) == store::isInnovationFund(previous);
 }
 
 } // namespace
@@ -75,7 +76,7 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
                           why, store::kErrFileAccess);
     }
 
-    const QString templatePath = live.planCategory.contains(innovationFundCategory())
+    const QString templatePath = store::usesInnovationFundTemplate(live.planCategory)
                                      ? innovationTemplatePath()
                                      : ordinaryTemplatePath();
     WordDocument doc;

@@ -36,6 +36,7 @@
 #include <QTextEdit>
 
 namespace shell {
+namespace button = pages::button;
 namespace {
 
 // The window is laid out in twips at 96 dots per inch: 15 twips to a pixel.
@@ -45,31 +46,31 @@ constexpr int px(int twips) {
 
 } // namespace
 
-const std::array<ButtonSpec, 23>& buttonColumn() {
-    static const std::array<ButtonSpec, 23> column = {{
-        {18, u"打开 ", nullptr},
-        {17, u"新建结项报告 ", nullptr},
-        {0, u"项目基本情况", u"Form1"},
-        {1, u"主要研发与建设内容", u"Form2"},
-        {2, u"研究目标和技术指标 ", u"Form3"},
-        {3, u"效益指标 ", u"Form4"},
-        {21, u"工作指标 ", u"Form4_1"},
-        {22, u"成果指标 ", u"Form4_2"},
-        {4, u"成果及成效—专利", u"Form5"},
-        {5, u"成果及成效—论著", u"Form6"},
-        {6, u"成果及成效—人才", u"Form7"},
-        {7, u"成果及成效—成果", u"Form8"},
-        {8, u"成果及成效—获奖", u"Form9"},
-        {9, u"取得的成果与成效综述", u"Form10"},
-        {10, u"经费决算—来源", u"Form11"},
-        {11, u"经费决算—支出", u"Form12"},
-        {12, u"经费决算—说明", u"Form13"},
-        {13, u"购置大型仪器设备清单", u"Form14"},
-        {14, u"完成单位及参加人数情况", u"Form15"},
-        {15, u"项目组主要成员情况", u"Form16"},
-        {16, u"生成结项报告与提交", u"Form17"},
-        {20, u"帮助 ", nullptr},
-        {19, u"关闭 ", nullptr},
+const std::array<ButtonSpec, pages::button::Count>& buttonColumn() {
+    static const std::array<ButtonSpec, pages::button::Count> column = {{
+        {button::Open, u"打开 ", nullptr},
+        {button::NewReport, u"新建结项报告 ", nullptr},
+        {button::Basics, u"项目基本情况", u"Form1"},
+        {button::Content, u"主要研发与建设内容", u"Form2"},
+        {button::Goals, u"研究目标和技术指标 ", u"Form3"},
+        {button::Benefits, u"效益指标 ", u"Form4"},
+        {button::WorkIndicators, u"工作指标 ", u"Form4_1"},
+        {button::ResultIndicators, u"成果指标 ", u"Form4_2"},
+        {button::Patents, u"成果及成效—专利", u"Form5"},
+        {button::Publications, u"成果及成效—论著", u"Form6"},
+        {button::Talents, u"成果及成效—人才", u"Form7"},
+        {button::Achievements, u"成果及成效—成果", u"Form8"},
+        {button::Awards, u"成果及成效—获奖", u"Form9"},
+        {button::Summary, u"取得的成果与成效综述", u"Form10"},
+        {button::FundingSources, u"经费决算—来源", u"Form11"},
+        {button::Expenditure, u"经费决算—支出", u"Form12"},
+        {button::ExpenditureNotes, u"经费决算—说明", u"Form13"},
+        {button::Equipment, u"购置大型仪器设备清单", u"Form14"},
+        {button::Units, u"完成单位及参加人数情况", u"Form15"},
+        {button::Members, u"项目组主要成员情况", u"Form16"},
+        {button::Submit, u"生成结项报告与提交", u"Form17"},
+        {button::Help, u"帮助 ", nullptr},
+        {button::Close, u"关闭 ", nullptr},
     }};
     return column;
 }
@@ -138,9 +139,9 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
         auto* button = new QPushButton(QString::fromUtf16(b.caption), column);
         button->setObjectName(QStringLiteral("cmdButton_%1").arg(b.index));
         int top = 0;
-        if (b.index == 20)
+        if (b.index == button::Help)
             top = 7485;
-        else if (b.index == 19)
+        else if (b.index == button::Close)
             top = 7800;
         else
             top = 330 + 319 * slot++;
@@ -166,14 +167,14 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
     lblEsp->setAlignment(Qt::AlignCenter);
     DockingPane1->addWidget(lblEsp);
 
+    fundingTotals_ = new pages::FundingTotals(this);
     txtTemp_ = new QLineEdit(this);
     txtTemp_->setObjectName(QStringLiteral("txtTemp"));
     txtTemp_->hide();
     txtTemp1_ = new QLineEdit(this);
     txtTemp1_->setObjectName(QStringLiteral("txtTemp1"));
     txtTemp1_->hide();
-    connect(txtTemp_, &QLineEdit::textChanged, this, &frmMain::refreshBalances);
-    connect(txtTemp1_, &QLineEdit::textChanged, this, &frmMain::refreshBalances);
+    connect(fundingTotals_, &pages::FundingTotals::changed, this, &frmMain::fundingTotalsChanged);
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -274,14 +275,14 @@ void frmMain::unloadFrm(const QString&) {
 }
 
 QString frmMain::expenditurePageName() {
-    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    const pages::Form1* form1 = basicsPage();
     return pages::Form12::formNameOf(
         pages::Form12::versionFor(form1 ? form1->cmbJhlb->currentText() : QString()));
 }
 
 void frmMain::loadExpenditure(const store::XmlDocument& doc) {
     using pages::Form12;
-    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    pages::Form1* form1 = basicsPage();
     if (form1)
         form1->categorySettled();
     const std::vector<Form12::StoredRow> rows = Form12::storedTable(doc);
@@ -294,7 +295,7 @@ void frmMain::loadExpenditure(const store::XmlDocument& doc) {
     // saving the first page then asks what becomes of it.
     const Form12::Version target =
         !Form12::fits(inForce, rows) && Form12::fits(other, rows) ? other : inForce;
-    auto* expenditure = qobject_cast<Form12*>(page(Form12::formNameOf(target)));
+    Form12* expenditure = expenditurePage(target);
     if (!expenditure)
         return;
     const QStringList left = expenditure->load(rows);
@@ -322,57 +323,51 @@ void frmMain::showPage(const QString& formName) {
     currentPage_ = formName;
 }
 
-void frmMain::setPageText(const QString& formName, const QString& control, const QString& text) {
-    pages::Page* target = page(formName);
-    auto* box = target ? target->findChild<QLineEdit*>(control) : nullptr;
-    if (box)
-        box->setText(text);
-}
-
-void frmMain::refreshBalances() {
-    // The version in force is created so it is ready when shown; the other one is kept
-    // current too, since a change of the plan category puts it in force without a refresh.
+void frmMain::fundingTotalsChanged() {
+    txtTemp_->setText(fundingTotals_->received());
+    txtTemp1_->setText(fundingTotals_->cityReceived());
+    // The version in force is created so it is ready when shown; every expenditure page
+    // follows the totals by itself.
     page(expenditurePageName());
-    for (const QString& name : {QStringLiteral("Form12"), QStringLiteral("Form12_1")})
-        if (pages::Page* expenditure = existingPage(name))
-            QMetaObject::invokeMethod(expenditure, "refreshBalances", Qt::DirectConnection);
 }
 
 void frmMain::cmdButton_Click(int index) {
-    if (index < 0 || index > 22)
+    if (index < 0 || index >= button::Count)
         return;
     // Taking the focus first lets the control being edited finish its own handling.
     cmdButton[static_cast<size_t>(index)]->setFocus(Qt::OtherFocusReason);
 
-    if ((index > 0 && index < 17) || index > 20) {
+    // The commands and the first page go without saving the page being left.
+    if ((index > button::Basics && index < button::NewReport) || index > button::Help) {
         const QString message = savePage(currentPage_);
         if (!message.isEmpty() && message != u"用户取消") {
             ui::inform(this, message);
             return;
         }
     }
-    if (index != 17 && index != 19 && index != 20)
+    if (index != button::NewReport && index != button::Close && index != button::Help)
         unloadFrm(currentPage_);
 
-    const auto form1 = [this] {
-        return qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
-    };
     switch (index) {
-    case 11:
+    case button::Expenditure:
         showPage(expenditurePageName());
-        refreshBalances();
+        if (pages::Form12* expenditure = expenditurePage())
+            expenditure->refreshBalances();
         break;
-    case 14:
-        setPageText(QStringLiteral("Form15"), QStringLiteral("txtDW_0"), form1()->txtDW->text());
-        setPageText(QStringLiteral("Form15"), QStringLiteral("txtDM_0"),
-                    form1()->txtUnitCode->text());
-        showPage(QStringLiteral("Form15"));
+    case button::Units:
+        // The first unit and the project leader are the first page's, on every visit.
+        if (pages::Form15* units = unitsPage()) {
+            units->txtDW(0)->setText(basicsPage()->txtDW->text());
+            units->txtDM(0)->setText(basicsPage()->txtUnitCode->text());
+        }
+        showPage(formNameOf(index));
         break;
-    case 15:
-        setPageText(QStringLiteral("Form16"), QStringLiteral("txtName_0"), form1()->txtFzr->text());
-        showPage(QStringLiteral("Form16"));
+    case button::Members:
+        if (pages::Form16* members = membersPage())
+            members->txtName(0)->setText(basicsPage()->txtFzr->text());
+        showPage(formNameOf(index));
         break;
-    case 17:
+    case button::NewReport:
         if (!ui::askYesNo(
                 this, QStringLiteral("确定要新建结项报告？这样会丢失所有已填写信息，是否继续？"),
                 QStringLiteral("警告")))
@@ -381,14 +376,14 @@ void frmMain::cmdButton_Click(int index) {
         mnuFileNew_Click();
         showPage(QStringLiteral("Form1"));
         break;
-    case 18:
+    case button::Open:
         mnuFileOpen_Click();
         showPage(QStringLiteral("Form1"));
         break;
-    case 19:
+    case button::Close:
         close();
         break;
-    case 20:
+    case button::Help:
         showHelp();
         break;
     default:
@@ -398,7 +393,7 @@ void frmMain::cmdButton_Click(int index) {
 }
 
 void frmMain::savePackage() {
-    auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1")));
+    pages::Form1* form1 = basicsPage();
     setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
     submit::savePackage(this, reportBaseName());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/FundingTotals.h"
 #include "pages/Page.h"
 
 #include <QWidget>
@@ -33,7 +34,7 @@ struct ButtonSpec {
     const char16_t* caption;
     const char16_t* formName; // nullptr for the commands
 };
-const std::array<ButtonSpec, 23>& buttonColumn();
+const std::array<ButtonSpec, pages::button::Count>& buttonColumn();
 // The form name of a page button's page, "" for the commands (index 11 names Form12).
 QString formNameOf(int index);
 
@@ -49,8 +50,10 @@ public:
     QString reportBaseName() const override;
     void setReportBaseName(const QString& name) override;
     void savePackage() override;
-    QLineEdit* txtTemp() override { return txtTemp_; }
-    QLineEdit* txtTemp1() override { return txtTemp1_; }
+    pages::FundingTotals& fundingTotals() override { return *fundingTotals_; }
+    // Hidden mirrors of the funding totals, kept under their design names.
+    QLineEdit* txtTemp() const { return txtTemp_; }
+    QLineEdit* txtTemp1() const { return txtTemp1_; }
 
     QString currentPage() const { return currentPage_; }
     // Shows a page without saving the one shown before (page switches go through
@@ -88,14 +91,14 @@ private:
     // Notes the user's own edits of a page's controls; changes made by code do not count.
     void watchEdits(pages::Page* page);
     void forgetEdits() { edited_.clear(); }
-    void refreshBalances();
-    void setPageText(const QString& formName, const QString& control, const QString& text);
+    void fundingTotalsChanged();
 
     PageTable table_;
-    std::array<QPushButton*, 23> cmdButton{};
+    std::array<QPushButton*, pages::button::Count> cmdButton{};
     QStackedWidget* DockingPane1;
     QLabel* lblEsp;
     QLabel* lbl_File;
+    pages::FundingTotals* fundingTotals_;
     QLineEdit* txtTemp_;
     QLineEdit* txtTemp1_;
     QString currentPage_;

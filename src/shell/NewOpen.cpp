@@ -82,8 +82,7 @@ void frmMain::ClearData() {
     for (const QString& name : order)
         if (pages::Page* p = existingPage(name))
             resetControls(p);
-    txtTemp_->clear();
-    txtTemp1_->clear();
+    fundingTotals_->set({}, {});
     if (auto* form1 = qobject_cast<pages::Form1*>(existingPage(QStringLiteral("Form1"))))
         form1->setNewReportDefaults();
     lblEsp->setText(QStringLiteral("尚未填写结项报告"));
@@ -151,7 +150,7 @@ void frmMain::mnuFileOpen_Click() {
     fillPages(*this, staged->document());
     staged.reset();
     forgetEdits();
-    if (auto* form1 = qobject_cast<pages::Form1*>(page(QStringLiteral("Form1"))))
+    if (pages::Form1* form1 = basicsPage())
         setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
 }
 

@@ -161,11 +161,13 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
                        QStringLiteral("cmb_zpwj_Click"));
     });
     connect(cmdSave, &QPushButton::clicked, this, [this] { this->host().savePackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(15); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(pages::button::Members); });
     connect(cmdSubmit, &QPushButton::clicked, this, &Form17::cmdSubmit_Click);
     // The host owns its pages, so the page is not destroyed here; the main window's close
     // confirmation decides.
-    connect(Close, &QPushButton::clicked, this, [this] { this->host().cmdButton_Click(19); });
+    connect(Close, &QPushButton::clicked, this,
+            [this] { this->host().cmdButton_Click(pages::button::Close); });
 }
 
 QString Form17::reportPath() const {
@@ -174,19 +176,16 @@ QString Form17::reportPath() const {
 
 report::LivePageValues Form17::livePageValues() {
     report::LivePageValues v;
-    if (auto* form1 = qobject_cast<pages::Form1*>(host().page(QStringLiteral("Form1"))))
+    if (const pages::Form1* form1 = host().basicsPage())
         v.planCategory = form1->cmbJhlb->currentText();
-    if (auto* funding = qobject_cast<pages::Form11*>(host().page(QStringLiteral("Form11")))) {
+    if (const pages::Form11* funding = host().fundingSourcesPage()) {
         const int total = pages::Form11::kSources;
         v.fundingBudgetTotal = funding->txtYuS(total)->text();
         v.fundingAdjustmentTotal = funding->txtPiZH(total)->text();
         v.fundingReceivedTotal = funding->txtShiJ(total)->text();
     }
-    // Chosen by equality, as the main window chooses the page it shows.
-    const QString expenditureName = v.planCategory == report::innovationFundCategory()
-                                        ? QStringLiteral("Form12_1")
-                                        : QStringLiteral("Form12");
-    if (auto* spent = qobject_cast<pages::Form12*>(host().page(expenditureName))) {
+    // The version in force, the one the main window shows.
+    if (const pages::Form12* spent = host().expenditurePage()) {
         const int total = pages::Form12::kTotalsRow;
         v.expenditureBudgetTotal = spent->txtYuS(total)->text();
         v.expenditureActualTotal = spent->txtShiJZ(total)->text();

@@ -173,25 +173,25 @@ TEST_F(AccountsTest, Form11TotalsAreExactAndTheReceivedFiguresTravelToTheMainWin
     EXPECT_EQ(page.txtPiZH(7)->text(), QStringLiteral("12"));
 
     typeText(page.txtShiJ(1), QStringLiteral("5"));
-    EXPECT_EQ(host.temp1.text(), QStringLiteral("5"));
-    EXPECT_EQ(host.temp.text(), QStringLiteral("5"));
-    // Every change hands both figures over, so no carrier keeps a value the page has lost.
-    host.temp1.setText(QStringLiteral("stale"));
+    EXPECT_EQ(host.totals.cityReceived(), QStringLiteral("5"));
+    EXPECT_EQ(host.totals.received(), QStringLiteral("5"));
+    // Every change hands both figures over, so neither keeps a value the page has lost.
+    host.totals.set(host.totals.received(), QStringLiteral("stale"));
     typeText(page.txtShiJ(4), QStringLiteral("10"));
     EXPECT_EQ(page.txtShiJ(7)->text(), QStringLiteral("15"));
-    EXPECT_EQ(host.temp.text(), QStringLiteral("15"));
-    EXPECT_EQ(host.temp1.text(), QStringLiteral("5"));
+    EXPECT_EQ(host.totals.received(), QStringLiteral("15"));
+    EXPECT_EQ(host.totals.cityReceived(), QStringLiteral("5"));
 
     // "下一步" hands both figures over again before switching.
-    host.temp1.setText(QStringLiteral("stale"));
+    host.totals.set(host.totals.received(), QStringLiteral("stale"));
     answerMessages([&] { QTest::mouseClick(page.cmdNext, Qt::LeftButton); });
-    EXPECT_EQ(host.temp1.text(), QStringLiteral("5"));
+    EXPECT_EQ(host.totals.cityReceived(), QStringLiteral("5"));
 
     // Clearing from code, as a new report does, runs the rules too.
     for (int r = 0; r <= Form11::kSources; ++r)
         page.txtShiJ(r)->clear();
     EXPECT_EQ(page.txtShiJ(7)->text(), QStringLiteral("0"));
-    EXPECT_EQ(host.temp.text(), QStringLiteral("0"));
+    EXPECT_EQ(host.totals.received(), QStringLiteral("0"));
 }
 
 TEST_F(AccountsTest, Form11AsksWithTheTotalsAndWritesSevenIncomeRows) {
@@ -256,9 +256,8 @@ TEST_F(AccountsTest, Form12VersionsDifferInSubjectsAndReadOnlyBalances) {
         EXPECT_NE(page->findChild<QFrame*>(QStringLiteral("BSX_0")), nullptr);
     }
     // The balances are computed on both versions; typed text never reaches them.
-    host.temp.setText(QStringLiteral("10"));
+    host.totals.set(QStringLiteral("10"), {});
     for (Form12* page : {&ordinary, &fund}) {
-        page->refreshBalances();
         for (QLineEdit* balance : {page->txtYuS(14), page->txtJieYU}) {
             SCOPED_TRACE(balance->objectName().toStdString());
             EXPECT_TRUE(balance->isReadOnly());
@@ -280,8 +279,7 @@ TEST_F(AccountsTest, Form12BalancesFollowTheCarriersAndTheTotals) {
         Form12 page(host, version);
         SCOPED_TRACE(page.objectName().toStdString());
         const int last = page.itemRows() - 1;
-        host.temp.setText(QStringLiteral("100"));
-        host.temp1.setText(QStringLiteral("60"));
+        host.totals.set(QStringLiteral("100"), QStringLiteral("60"));
 
         typeText(page.txtShiJZ(0), QStringLiteral("30"));
         typeText(page.txtShiJZ(last), QStringLiteral("50"));
@@ -295,7 +293,7 @@ TEST_F(AccountsTest, Form12BalancesFollowTheCarriersAndTheTotals) {
         EXPECT_EQ(page.txtYuS(14)->text(), QStringLiteral("0"));
         page.txtShiJ(2)->setText(QStringLiteral("60"));
         EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("0"));
-        ASSERT_TRUE(QMetaObject::invokeMethod(&page, "refreshBalances", Qt::DirectConnection));
+        page.refreshBalances();
         EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("0"));
         EXPECT_EQ(page.txtYuS(14)->text(), QStringLiteral("0"));
 
@@ -304,8 +302,8 @@ TEST_F(AccountsTest, Form12BalancesFollowTheCarriersAndTheTotals) {
         page.txtShiJ(2)->setText(QStringLiteral("65"));
         EXPECT_EQ(page.txtYuS(14)->text(), QStringLiteral("-5.0"));
         EXPECT_EQ(page.txtJieYU->text(), QStringLiteral("-5.0"));
-        host.temp.setText(QStringLiteral("105.255"));
-        page.refreshBalances();
+        // The page follows the totals without being told.
+        host.totals.set(QStringLiteral("105.255"), QStringLiteral("60"));
         EXPECT_EQ(page.txtYuS(14)->text(), QStringLiteral("0.26"));
     }
 }
@@ -330,17 +328,10 @@ TEST_F(AccountsTest, CityBalanceFollowsBothPagesInEitherOrder) {
     for (const Case& c : cases) {
         for (const bool spendingFirst : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (spendingFirst ? ", spending first" : ""));
-            host.temp.clear();
-            host.temp1.clear();
+            host.totals.set({}, {});
             Form11 sources(host);
             Form12 ordinary(host, Form12::Version::Form12);
             Form12 fund(host, Form12::Version::Form12_1);
-            // The main window refreshes the pages whenever a carrier changes.
-            for (QLineEdit* carrier : {&host.temp, &host.temp1})
-                QObject::connect(carrier, &QLineEdit::textChanged, &ordinary, [&] {
-                    ordinary.refreshBalances();
-                    fund.refreshBalances();
-                });
             const auto spend = [&] {
                 for (Form12* page : {&ordinary, &fund})
                     page->txtShiJ(3)->setText(QString::fromLatin1(c.citySpent));

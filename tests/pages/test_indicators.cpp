@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "pages/Form5.h"
 #include "pages/Form6.h"
+#include "pages/Form7.h"
 #include "pages/IndicatorPages.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
@@ -398,32 +399,44 @@ TEST_F(IndicatorPageTest, TabRunsFiguresTextsButtonsAndEnterMovesOnFromFigures) 
 
 namespace {
 
-// Stands in for the main window: the patents, publications and talent pages are fake pages
-// holding their total boxes, created when first asked for; every write into a total is kept.
+// Stands in for the main window: the real patents, publications and talent pages, created
+// when first asked for; every write into their totals is kept.
 class ResultPagesHost : public FakeHost {
 public:
     pages::Page* page(const QString& formName) override {
         requests << formName;
+        if (!offered.contains(formName))
+            return nullptr;
         auto& slot = pages_[formName];
         if (!slot) {
-            slot = std::make_unique<FakePage>(*this, formName, boxes.value(formName));
-            for (QLineEdit* box : slot->findChildren<QLineEdit*>()) {
-                QObject::connect(box, &QLineEdit::textChanged, box,
-                                 [this, box](const QString& t) { writes[box->objectName()] << t; });
+            QLineEdit* total = nullptr;
+            if (formName == u"Form5") {
+                auto* patents = new pages::Form5(*this);
+                total = patents->txtZls1;
+                slot.reset(patents);
+            } else if (formName == u"Form6") {
+                auto* publications = new pages::Form6(*this);
+                total = publications->txt1;
+                slot.reset(publications);
+            } else {
+                auto* talents = new pages::Form7(*this);
+                total = talents->txtRC;
+                slot.reset(talents);
             }
+            QObject::connect(total, &QLineEdit::textChanged, total,
+                             [this, total](const QString& t) { writes[total->objectName()] << t; });
         }
         return slot.get();
     }
     bool created(const QString& formName) const { return pages_.count(formName) != 0; }
 
-    QMap<QString, QStringList> boxes = {{QStringLiteral("Form5"), {QStringLiteral("txtZls1")}},
-                                        {QStringLiteral("Form6"), {QStringLiteral("txt1")}},
-                                        {QStringLiteral("Form7"), {QStringLiteral("txtRC")}}};
+    QSet<QString> offered = {QStringLiteral("Form5"), QStringLiteral("Form6"),
+                             QStringLiteral("Form7")};
     QStringList requests;
     QMap<QString, QStringList> writes;
 
 private:
-    std::map<QString, std::unique_ptr<FakePage>> pages_;
+    std::map<QString, std::unique_ptr<pages::Page>> pages_;
 };
 
 } // namespace
@@ -441,6 +454,7 @@ TEST(IndicatorCopies, ActualWorkFiguresFeedTheResultTotalsOnEveryChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(str(c.source).toStdString());
+        TempProgramFolder folder;
         ResultPagesHost host;
         pages::Form4_1 page(host);
         QLineEdit* source = figureBox(&page, c.source);
@@ -466,8 +480,9 @@ TEST(IndicatorCopies, ActualWorkFiguresFeedTheResultTotalsOnEveryChange) {
 }
 
 TEST(IndicatorCopies, OtherFiguresFeedNothingAndMissingTotalsAreSkipped) {
+    TempProgramFolder folder;
     ResultPagesHost host;
-    host.boxes.remove(QStringLiteral("Form7")); // a page not offered yet
+    host.offered.remove(QStringLiteral("Form7")); // a page the page table does not serve
     pages::Form4_1 page(host);
     for (QLineEdit* box :
          {page.txtFb_HT, page.txtCB_HT, page.txtSq_HT, page.txtPy_HT, page.txtCb_SJ})

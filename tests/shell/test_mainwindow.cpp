@@ -3,6 +3,9 @@
 #include "pages/Form1.h"
 #include "pages/Form11.h"
 #include "pages/Form12.h"
+#include "pages/Form15.h"
+#include "pages/Form16.h"
+#include "pages/FundingTotals.h"
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
 #include "store/Clock.h"
@@ -166,60 +169,87 @@ TEST(MainWindow, LeavingSavesForPageButtonsButNeverForPageZero) {
 }
 
 TEST(MainWindow, ExpenditurePageFollowsThePlanCategory) {
-    Fixture f(Fixture::FakeTable{{QStringLiteral("Form12"), {}}, {QStringLiteral("Form12_1"), {}}});
+    Fixture f;
     f.click(11);
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12"));
-    EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 1);
 
     pages::Form1* form1 = f.form1();
     form1->cmbJHTX->setCurrentIndex(form1->cmbJHTX->findText(QStringLiteral("十一五计划体系")));
     form1->cmbJhlb->setCurrentIndex(form1->cmbJhlb->findText(QStringLiteral("科技创新专项资金")));
     f.click(11);
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12_1"));
-    FakePage* fund = f.fakes[QStringLiteral("Form12_1")];
-    EXPECT_EQ(fund->refreshes, 1);
+    auto* fund = qobject_cast<pages::Form12*>(f.window->existingPage(QStringLiteral("Form12_1")));
+    auto* ordinary = qobject_cast<pages::Form12*>(f.window->existingPage(QStringLiteral("Form12")));
+    ASSERT_NE(fund, nullptr);
+    ASSERT_NE(ordinary, nullptr);
 
-    // The funding carriers refresh the balances of every expenditure page on every change,
-    // so the version not shown is current when the plan category puts it in force.
-    f.window->txtTemp()->setText(QStringLiteral("12.5"));
-    f.window->txtTemp1()->setText(QStringLiteral("3"));
-    EXPECT_EQ(fund->refreshes, 3);
-    EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 4);
+    // Every expenditure page follows the funding totals, so the version not shown is current
+    // when the plan category puts it in force; the hidden boxes only mirror them.
+    f.window->fundingTotals().set(QStringLiteral("12.5"), QStringLiteral("3"));
+    for (pages::Form12* page : {fund, ordinary}) {
+        EXPECT_EQ(page->txtYuS(pages::Form12::kBalanceRow)->text(), QStringLiteral("12.5"));
+        EXPECT_EQ(page->txtJieYU->text(), QStringLiteral("3.0"));
+    }
+    EXPECT_EQ(f.window->txtTemp()->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(f.window->txtTemp1()->text(), QStringLiteral("3"));
+    f.window->txtTemp()->setText(QStringLiteral("99"));
+    EXPECT_EQ(fund->txtYuS(pages::Form12::kBalanceRow)->text(), QStringLiteral("12.5"));
 }
 
-TEST(MainWindow, CarriersCreateTheExpenditurePageWhenNeeded) {
-    Fixture f(Fixture::FakeTable{{QStringLiteral("Form12"), {}}});
+TEST(MainWindow, FundingTotalsCreateTheExpenditurePageWhenNeeded) {
+    Fixture f;
     EXPECT_EQ(f.window->existingPage(QStringLiteral("Form12")), nullptr);
-    f.window->txtTemp()->setText(QStringLiteral("1"));
-    ASSERT_NE(f.window->existingPage(QStringLiteral("Form12")), nullptr);
-    EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 1);
+    QSignalSpy changes(&f.window->fundingTotals(), &pages::FundingTotals::changed);
+    f.window->fundingTotals().set(QStringLiteral("1"), {});
+    auto* created = qobject_cast<pages::Form12*>(f.window->existingPage(QStringLiteral("Form12")));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->txtYuS(pages::Form12::kBalanceRow)->text(), QStringLiteral("1.0"));
     EXPECT_EQ(f.window->currentPage(), QString());
+    // Handing over the same figures again is no change.
+    f.window->fundingTotals().set(QStringLiteral("1"), {});
+    EXPECT_EQ(changes.count(), 1);
 }
+
+namespace {
+
+// Real units and members pages whose save always succeeds, so the test can go back and forth.
+struct SavingUnits : pages::Form15 {
+    using Form15::Form15;
+    QString saveFun() override { return {}; }
+};
+struct SavingMembers : pages::Form16 {
+    using Form16::Form16;
+    QString saveFun() override { return {}; }
+};
+
+} // namespace
 
 TEST(MainWindow, UnitsAndMembersPagesGetTheFirstPagesValues) {
-    Fixture f(Fixture::FakeTable{
-        {QStringLiteral("Form15"), {QStringLiteral("txtDW_0"), QStringLiteral("txtDM_0")}},
-        {QStringLiteral("Form16"), {QStringLiteral("txtName_0")}}});
-    pages::Form1* form1 = f.form1();
+    TempProgramFolder folder;
+    shell::PageTable table = shell::defaultPageTable();
+    table[QStringLiteral("Form15")] = [](pages::PageHost& h) { return new SavingUnits(h); };
+    table[QStringLiteral("Form16")] = [](pages::PageHost& h) { return new SavingMembers(h); };
+    frmMain w(table);
+    pages::Form1* form1 = w.basicsPage();
+    ASSERT_NE(form1, nullptr);
     form1->txtDW->setText(QStringLiteral("澄湾大学"));
     form1->txtUnitCode->setText(QStringLiteral("12345678-8"));
     form1->txtFzr->setText(QStringLiteral("王明"));
 
-    f.click(14);
-    FakePage* units = f.fakes[QStringLiteral("Form15")];
-    auto* dw = units->findChild<QLineEdit*>(QStringLiteral("txtDW_0"));
-    EXPECT_EQ(dw->text(), QStringLiteral("澄湾大学"));
-    EXPECT_EQ(units->findChild<QLineEdit*>(QStringLiteral("txtDM_0"))->text(),
-              QStringLiteral("12345678-8"));
+    w.cmdButton_Click(14);
+    pages::Form15* units = w.unitsPage();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(w.currentPage(), QStringLiteral("Form15"));
+    EXPECT_EQ(units->txtDW(0)->text(), QStringLiteral("澄湾大学"));
+    EXPECT_EQ(units->txtDM(0)->text(), QStringLiteral("12345678-8"));
     // Overwritten on every visit, also after the user changed it.
-    dw->setText(QStringLiteral("别的单位"));
-    f.click(15);
-    EXPECT_EQ(f.fakes[QStringLiteral("Form16")]
-                  ->findChild<QLineEdit*>(QStringLiteral("txtName_0"))
-                  ->text(),
-              QStringLiteral("王明"));
-    f.click(14);
-    EXPECT_EQ(dw->text(), QStringLiteral("澄湾大学"));
+    units->txtDW(0)->setText(QStringLiteral("别的单位"));
+    w.cmdButton_Click(15);
+    EXPECT_EQ(w.currentPage(), QStringLiteral("Form16"));
+    ASSERT_NE(w.membersPage(), nullptr);
+    EXPECT_EQ(w.membersPage()->txtName(0)->text(), QStringLiteral("王明"));
+    w.cmdButton_Click(14);
+    EXPECT_EQ(units->txtDW(0)->text(), QStringLiteral("澄湾大学"));
 }
 
 TEST(MainWindow, NewReportAfterConfirmation) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/FundingTotals.h"
 #include "pages/Page.h"
 
 #include <QLineEdit>
@@ -22,11 +23,9 @@ public:
         ++saves;
         return answer;
     }
-    Q_INVOKABLE void refreshBalances() { ++refreshes; }
 
     QString answer;
     int saves = 0;
-    int refreshes = 0;
 };
 
 // A host that records what pages ask of the main window.
@@ -37,13 +36,12 @@ public:
     QString reportBaseName() const override { return baseName; }
     void setReportBaseName(const QString& name) override { baseName = name; }
     void savePackage() override { ++packages; }
-    QLineEdit* txtTemp() override { return &temp; }
-    QLineEdit* txtTemp1() override { return &temp1; }
+    pages::FundingTotals& fundingTotals() override { return totals; }
 
     std::vector<int> clicks;
     QString baseName;
     int packages = 0;
-    QLineEdit temp, temp1;
+    pages::FundingTotals totals;
 };
 
 } // namespace testing_support
