@@ -3,6 +3,7 @@
 #include "pages/Form1.h"
 #include "pages/Form11.h"
 #include "pages/Form12.h"
+#include "pages/Form14.h"
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
 #include "store/Clock.h"
@@ -123,7 +124,18 @@ TEST(MainWindow, PagesAreCreatedOnceAndShownOneAtATime) {
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form1"));
     EXPECT_TRUE(f.shown()->isAncestorOf(form1));
 
-    // The help and close commands never save; 0 never saves either.
+    // The help and close commands never save, nor does 0: the empty first page would refuse.
+    seen = f.click(20);
+    EXPECT_TRUE(seen.empty());
+    seen = f.click(19, {QStringLiteral("否(&N)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("确认退出？"));
+    EXPECT_TRUE(f.click(0).empty());
+    EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form1"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"helpViewer")
+            w->close();
+
     EXPECT_EQ(f.window->existingPage(QStringLiteral("Form2")), nullptr);
     EXPECT_EQ(f.window->existingPage(QStringLiteral("Form1")), form1);
     EXPECT_EQ(f.form1()->txtXmmc->text(), QStringLiteral("保留的名称"));
@@ -142,6 +154,7 @@ TEST(MainWindow, LeavingSavesForPageButtonsButNeverForPageZero) {
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form6"));
     EXPECT_EQ(patents->saves, 1);
     FakePage* publications = f.fakes[QStringLiteral("Form6")];
+    ASSERT_NE(publications, nullptr);
 
     EXPECT_TRUE(f.click(4).empty());
     EXPECT_EQ(publications->saves, 1);
@@ -169,7 +182,9 @@ TEST(MainWindow, ExpenditurePageFollowsThePlanCategory) {
     Fixture f(Fixture::FakeTable{{QStringLiteral("Form12"), {}}, {QStringLiteral("Form12_1"), {}}});
     f.click(11);
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12"));
-    EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 1);
+    FakePage* ordinary = f.fakes[QStringLiteral("Form12")];
+    ASSERT_NE(ordinary, nullptr);
+    EXPECT_EQ(ordinary->refreshes, 1);
 
     pages::Form1* form1 = f.form1();
     form1->cmbJHTX->setCurrentIndex(form1->cmbJHTX->findText(QStringLiteral("十一五计划体系")));
@@ -177,6 +192,7 @@ TEST(MainWindow, ExpenditurePageFollowsThePlanCategory) {
     f.click(11);
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12_1"));
     FakePage* fund = f.fakes[QStringLiteral("Form12_1")];
+    ASSERT_NE(fund, nullptr);
     EXPECT_EQ(fund->refreshes, 1);
 
     // The funding carriers refresh the balances of every expenditure page on every change,
@@ -184,7 +200,7 @@ TEST(MainWindow, ExpenditurePageFollowsThePlanCategory) {
     f.window->txtTemp()->setText(QStringLiteral("12.5"));
     f.window->txtTemp1()->setText(QStringLiteral("3"));
     EXPECT_EQ(fund->refreshes, 3);
-    EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 4);
+    EXPECT_EQ(ordinary->refreshes, 4);
 }
 
 TEST(MainWindow, CarriersCreateTheExpenditurePageWhenNeeded) {
@@ -192,6 +208,7 @@ TEST(MainWindow, CarriersCreateTheExpenditurePageWhenNeeded) {
     EXPECT_EQ(f.window->existingPage(QStringLiteral("Form12")), nullptr);
     f.window->txtTemp()->setText(QStringLiteral("1"));
     ASSERT_NE(f.window->existingPage(QStringLiteral("Form12")), nullptr);
+    ASSERT_NE(f.fakes[QStringLiteral("Form12")], nullptr);
     EXPECT_EQ(f.fakes[QStringLiteral("Form12")]->refreshes, 1);
     EXPECT_EQ(f.window->currentPage(), QString());
 }
@@ -207,17 +224,20 @@ TEST(MainWindow, UnitsAndMembersPagesGetTheFirstPagesValues) {
 
     f.click(14);
     FakePage* units = f.fakes[QStringLiteral("Form15")];
+    ASSERT_NE(units, nullptr);
     auto* dw = units->findChild<QLineEdit*>(QStringLiteral("txtDW_0"));
+    auto* dm = units->findChild<QLineEdit*>(QStringLiteral("txtDM_0"));
+    ASSERT_TRUE(dw && dm);
     EXPECT_EQ(dw->text(), QStringLiteral("澄湾大学"));
-    EXPECT_EQ(units->findChild<QLineEdit*>(QStringLiteral("txtDM_0"))->text(),
-              QStringLiteral("12345678-8"));
+    EXPECT_EQ(dm->text(), QStringLiteral("12345678-8"));
     // Overwritten on every visit, also after the user changed it.
     dw->setText(QStringLiteral("别的单位"));
     f.click(15);
-    EXPECT_EQ(f.fakes[QStringLiteral("Form16")]
-                  ->findChild<QLineEdit*>(QStringLiteral("txtName_0"))
-                  ->text(),
-              QStringLiteral("王明"));
+    FakePage* members = f.fakes[QStringLiteral("Form16")];
+    ASSERT_NE(members, nullptr);
+    auto* name = members->findChild<QLineEdit*>(QStringLiteral("txtName_0"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("王明"));
     f.click(14);
     EXPECT_EQ(dw->text(), QStringLiteral("澄湾大学"));
 }
@@ -511,4 +531,32 @@ TEST(MainWindow, CityBalanceIsRecomputedWhicheverPageChanges) {
     EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("-20.0"));
     retype(sources->txtShiJ(1), QStringLiteral("20"));
     EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("0"));
+}
+
+// A page left by its own 下一步 through Alt+N, which clicks without moving the focus: the
+// box being edited still finishes its leaving before the page is saved, as with the mouse.
+TEST(MainWindow, AMnemonicLetsTheEditedBoxFinishBeforeThePageIsSaved) {
+    Fixture f;
+    f.window->show();
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.click(13);
+    ASSERT_EQ(f.window->currentPage(), QStringLiteral("Form14"));
+    auto* instruments = qobject_cast<pages::Form14*>(f.window->page(QStringLiteral("Form14")));
+    ASSERT_NE(instruments, nullptr);
+    QLineEdit* price = instruments->txtDJ(0);
+    price->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), price);
+    typeText(price, QStringLiteral("3")); // below the price the list is for
+
+    // Leaving the box empties it with its own message; the save then finds nothing wrong.
+    // Saved first, the page would refuse with the row's message and stay.
+    auto seen = answerMessages([&] {
+        QTest::keyClick(price, Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->currentPage() != u"Form14"; }, 3000));
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！"));
+    EXPECT_EQ(price->text(), QString());
+    EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form15"));
 }
