@@ -84,10 +84,10 @@ std::function<QString(int)> dates(QDate first, int stepDays) {
         return first.addDays(qint64(stepDays) * r).toString(Qt::ISODate);
     };
 }
-std::function<QString(int)> fixed(std::vector<QString> values) {
+std::function<QString(int)> fixed(const std::vector<QString>& values) {
     return [values](int r) { return values[static_cast<size_t>(r)]; };
 }
-std::function<QString(int)> numbers(std::vector<int> values) {
+std::function<QString(int)> numbers(const std::vector<int>& values) {
     return [values](int r) { return QString::number(values[static_cast<size_t>(r)]); };
 }
 

@@ -79,10 +79,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     else if (keyEvent->key() == Qt::Key_Backspace)
         key = kBackspace;
     else if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab ||
-             keyEvent->key() == Qt::Key_Delete)
+             keyEvent->key() == Qt::Key_Delete || keyEvent->text().isEmpty())
         return false; // some platforms give Delete the text "\x7f", yet it edits, not types
-    else if (keyEvent->text().isEmpty())
-        return false;
     else if (const Qt::KeyboardModifiers mods = keyEvent->modifiers() & kCommandModifiers;
              mods == Qt::ControlModifier)
         return false; // shortcuts such as copy and paste: the box does them and types nothing
