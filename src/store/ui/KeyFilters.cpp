@@ -73,17 +73,18 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
+    const Qt::KeyboardModifiers mods = keyEvent->modifiers() & kCommandModifiers;
     int key = 0;
     if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
         key = kEnter;
     else if (keyEvent->key() == Qt::Key_Backspace)
         key = kBackspace;
     else if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab ||
-             keyEvent->key() == Qt::Key_Delete || keyEvent->text().isEmpty())
-        return false; // some platforms give Delete the text "\x7f", yet it edits, not types
-    else if (const Qt::KeyboardModifiers mods = keyEvent->modifiers() & kCommandModifiers;
+             keyEvent->key() == Qt::Key_Delete || keyEvent->text().isEmpty() ||
              mods == Qt::ControlModifier)
-        return false; // shortcuts such as copy and paste: the box does them and types nothing
+        // Some platforms give Delete the text "\x7f", yet it edits, not types; Ctrl shortcuts
+        // such as copy and paste are the box's own and type nothing.
+        return false;
     else if (mods != Qt::NoModifier && mods != (Qt::ControlModifier | Qt::AltModifier))
         return true; // Alt + key is a command; a text box would type it, past the filter
     else
