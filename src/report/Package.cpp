@@ -74,7 +74,7 @@ std::optional<Package> Package::fromZip(const QByteArray& zip, QString* error) {
         return std::nullopt;
     }
     zip_error_fini(&zerr);
-    src.release(); // the archive owns it now
+    (void)src.release(); // the archive owns it now
 
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     if (count > kMaxParts) {
@@ -172,7 +172,7 @@ QByteArray Package::toZip(QString* error) const {
         *error = QString::fromLocal8Bit(zip_strerror(za.get()));
         return {};
     }
-    za.release(); // zip_close freed it
+    (void)za.release(); // zip_close freed it
 
     QByteArray out;
     if (!readAll(src.get(), out)) {

@@ -536,9 +536,7 @@ struct WordDocument::Impl {
                 out += QString::fromUtf8(x.child_value());
             else if (is(x, n.tab) && inRun)
                 out += u'\t';
-            else if ((is(x, n.br) || is(x, n.cr)) && inRun)
-                out += u'\n';
-            else if (is(x, n.p))
+            else if (((is(x, n.br) || is(x, n.cr)) && inRun) || is(x, n.p))
                 out += u'\n';
         }
         return out;

@@ -8,7 +8,9 @@
 
 namespace shell {
 
-Banner::Banner(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("picBanner")); }
+Banner::Banner(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("picBanner"));
+}
 
 void Banner::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -33,7 +35,8 @@ void Banner::paintEvent(QPaintEvent*) {
     QFont title = pages::songFont(20, true);
     p.setFont(title);
     const QRect text = rect().adjusted(24, 0, -24, -14);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
     QFont sub = pages::songFont(9);
     p.setFont(sub);
     p.setPen(QColor(255, 255, 255, 200));

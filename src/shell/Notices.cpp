@@ -87,8 +87,12 @@ bool NoticeDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void NoticeDialog::mousePressEvent(QMouseEvent*) { accept(); }
-void NoticeDialog::keyPressEvent(QKeyEvent*) { accept(); }
+void NoticeDialog::mousePressEvent(QMouseEvent*) {
+    accept();
+}
+void NoticeDialog::keyPressEvent(QKeyEvent*) {
+    accept();
+}
 
 frmSplash::frmSplash(const QString& caption, QWidget* parent)
     : NoticeDialog(QStringLiteral("frmSplash"), caption, QStringLiteral("重  要  提  示"),
@@ -98,6 +102,8 @@ frmDesp::frmDesp(const QString& caption, QWidget* parent)
     : NoticeDialog(QStringLiteral("frmDesp"), caption, QStringLiteral("填  表  说  明"),
                    QStringLiteral(":/notices/desp.html"), QSize(9345, 8235), true, parent) {}
 
-QScrollBar* frmDesp::ScrollV1() const { return viewport->verticalScrollBar(); }
+QScrollBar* frmDesp::ScrollV1() const {
+    return viewport->verticalScrollBar();
+}
 
 } // namespace shell

@@ -53,10 +53,9 @@ bool decode(const QByteArray& bytes, const QString& encodingLabel, QString& out)
     // Worst case one UTF-16 unit per byte.
     std::u16string buffer(static_cast<size_t>(bytes.size()) + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n =
-        ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(buffer.data()),
-                      static_cast<int32_t>(buffer.size()), bytes.constData(),
-                      static_cast<int32_t>(bytes.size()), &status);
+    const int32_t n = ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(buffer.data()),
+                                    static_cast<int32_t>(buffer.size()), bytes.constData(),
+                                    static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status))
         return false;
     out = QString(reinterpret_cast<const QChar*>(buffer.data()), n);
@@ -81,9 +80,9 @@ bool encode(const QString& text, const QString& encodingLabel, QByteArray& out) 
         return false;
     // An escaped character takes at most "&#1114111;", ten bytes.
     QByteArray buffer(text.size() * 10 + 16, Qt::Uninitialized);
-    const int32_t n = ucnv_fromUChars(conv.get(), buffer.data(), static_cast<int32_t>(buffer.size()),
-                                      reinterpret_cast<const UChar*>(text.utf16()),
-                                      static_cast<int32_t>(text.size()), &status);
+    const int32_t n = ucnv_fromUChars(
+        conv.get(), buffer.data(), static_cast<int32_t>(buffer.size()),
+        reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status))
         return false;
     buffer.truncate(n);

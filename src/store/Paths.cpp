@@ -10,15 +10,29 @@ QString& folder() {
 }
 } // namespace
 
-void setProgramFolder(const QString& f) { folder() = QDir::cleanPath(QDir(f).absolutePath()); }
+void setProgramFolder(const QString& f) {
+    folder() = QDir::cleanPath(QDir(f).absolutePath());
+}
 
-QString programFolder() { return folder(); }
+QString programFolder() {
+    return folder();
+}
 
-QString programPath(const QString& relativeName) { return folder() + u'/' + relativeName; }
+QString programPath(const QString& relativeName) {
+    return folder() + u'/' + relativeName;
+}
 
-QString iniFilePath() { return programPath(QStringLiteral("init.ini")); }
-QString dataFilePath() { return programPath(QStringLiteral("Data.xml")); }
-QString templatePath() { return programPath(QStringLiteral("templet/Datatemplet.xml")); }
-QString attachFolder() { return programPath(QStringLiteral("attach")); }
+QString iniFilePath() {
+    return programPath(QStringLiteral("init.ini"));
+}
+QString dataFilePath() {
+    return programPath(QStringLiteral("Data.xml"));
+}
+QString templatePath() {
+    return programPath(QStringLiteral("templet/Datatemplet.xml"));
+}
+QString attachFolder() {
+    return programPath(QStringLiteral("attach"));
+}
 
 } // namespace store

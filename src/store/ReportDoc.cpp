@@ -143,7 +143,7 @@ XmlNode moneyTable(XmlDocument& doc, const QString& formName, const QString& row
     XmlDocument::removeAllChildren(table);
     for (size_t r = 0; r < rows.size(); ++r) {
         XmlNode element = XmlDocument::appendElement(table, rowElement);
-        XmlDocument::setAttribute(element, QStringLiteral("Source"), static_cast<long long>(r + 1));
+        XmlDocument::setAttribute(element, QStringLiteral("Source"), static_cast<long long>(r) + 1);
         for (qsizetype m = 0; m < moneyNames.size(); ++m) {
             XmlNode money = XmlDocument::appendElement(element, QStringLiteral("Money"));
             XmlDocument::setAttribute(money, QStringLiteral("Name"), moneyNames[m]);

@@ -362,7 +362,7 @@ ZipResult ZipData(const QString& archivePath, const QStringList& files,
             return failWith(archiveText(za.get()));
         if (zip_close(za.get()) < 0)
             return failWith(archiveText(za.get()));
-        za.release();
+        (void)za.release(); // zip_close freed it
     }
 
     if (writtenHook())

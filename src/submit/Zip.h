@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's only door to the ZIP library: the submission package writer and reader.
+// The submission package writer and reader, on the ZIP library. The Word report reads and
+// writes its own archives through report/Package.
 
 #include "store/Paths.h"
 

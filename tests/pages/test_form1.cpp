@@ -24,7 +24,9 @@ using testing_support::typeText;
 
 namespace {
 
-int indexOfText(const QComboBox* list, const QString& text) { return list->findText(text); }
+int indexOfText(const QComboBox* list, const QString& text) {
+    return list->findText(text);
+}
 
 // Chooses an item by its text as the user would, through the list's own selection.
 void choose(QComboBox* list, const QString& text) {
@@ -73,17 +75,15 @@ TEST(Form1Code, OrganisationCodeCheckCharacter) {
     };
     const Case cases[] = {
         {u"12345678-8", QString()}, // S = 201, 201 mod 11 = 3, 11 - 3 = 8
-        {u"12345678-7", wrong},
-        {u"00000006-X", QString()}, // check value 10 is written X
-        {u"00000006-1", wrong},
-        {u"00000000-0", QString()}, // check value 11 is written 0
-        {u"ABCDEFGH-5", QString()}, // letters count 10 to 35
-        {u"1234567898", ninth},     // no hyphen
-        {u"12345678－8", ninth},    // full-width dash
-        {u"1234", ninth},           // too short to have a 9th character
-        {u"abcdefgh-9", wrong},     // lower case
-        {u"12345678-8X", wrong},    // longer than ten characters
-        {u" 2345678-8", wrong},     // taken as typed, not trimmed
+        {u"12345678-7", wrong},     {u"00000006-X", QString()}, // check value 10 is written X
+        {u"00000006-1", wrong},     {u"00000000-0", QString()}, // check value 11 is written 0
+        {u"ABCDEFGH-5", QString()},                             // letters count 10 to 35
+        {u"1234567898", ninth},                                 // no hyphen
+        {u"12345678－8", ninth},                                // full-width dash
+        {u"1234", ninth},                                       // too short to have a 9th character
+        {u"abcdefgh-9", wrong},                                 // lower case
+        {u"12345678-8X", wrong},                                // longer than ten characters
+        {u" 2345678-8", wrong},                                 // taken as typed, not trimmed
     };
     for (const Case& c : cases)
         EXPECT_EQ(Form1::isValidEntpCode(QString::fromUtf16(c.code)), c.expected)
@@ -143,8 +143,8 @@ TEST_F(Form1Test, CodeListsCascadeOneLevelAtATime) {
     EXPECT_GT(page.cmbJTFS->count(), 0);
     EXPECT_EQ(page.cmbJHTX->count(), 2);
     EXPECT_GT(page.cmbJsly->count(), 0);
-    for (QComboBox* list : {page.cmbJTFS, page.cmbJHTX, page.cmbJsly, page.cmbJhlb, page.cmbXMLB,
-                            page.cmbLymc})
+    for (QComboBox* list :
+         {page.cmbJTFS, page.cmbJHTX, page.cmbJsly, page.cmbJhlb, page.cmbXMLB, page.cmbLymc})
         EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
     EXPECT_EQ(page.cmbJhlb->count(), 0);
 
@@ -160,8 +160,8 @@ TEST_F(Form1Test, CodeListsCascadeOneLevelAtATime) {
     choose(page.cmbJhlb, QStringLiteral("科技创新专项资金"));
     const QString categoryCode = page.cmbJhlb_code->currentText();
     EXPECT_EQ(page.cmbJhlb_code->currentIndex(), page.cmbJhlb->currentIndex());
-    EXPECT_EQ(XmlDocument::text(ini.selectSingleNode(
-                  QStringLiteral("//JHLB[@code='%1']").arg(categoryCode))),
+    EXPECT_EQ(XmlDocument::text(
+                  ini.selectSingleNode(QStringLiteral("//JHLB[@code='%1']").arg(categoryCode))),
               QStringLiteral("科技创新专项资金"));
     EXPECT_EQ(page.cmbXMLB->count(),
               ini.selectNodes(QStringLiteral("//XMLB[@parent='%1']").arg(categoryCode)).count());
@@ -216,7 +216,8 @@ TEST_F(Form1Test, SaveWritesTheFieldsCodesAndBaseNameOnce) {
     QStringList order;
     for (int i = 0; i < fields.count(); ++i) {
         order << XmlDocument::attribute(fields.item(i), QStringLiteral("Name"));
-        EXPECT_EQ(XmlDocument::attribute(fields.item(i), QStringLiteral("Type")), QStringLiteral("String"));
+        EXPECT_EQ(XmlDocument::attribute(fields.item(i), QStringLiteral("Type")),
+                  QStringLiteral("String"));
     }
     EXPECT_EQ(order.join(u' '),
               QStringLiteral("PRJ_ID PRJ_NAME QSSJ HTWCSJ SJWCSJ HTBH JTFS JHTX JHLB PRJ_PRIOR FZR "
@@ -226,8 +227,8 @@ TEST_F(Form1Test, SaveWritesTheFieldsCodesAndBaseNameOnce) {
     EXPECT_EQ(field(doc, "HTWCSJ"), QStringLiteral("200903"));
     EXPECT_EQ(field(doc, "SJWCSJ"), QStringLiteral("200906"));
     EXPECT_EQ(field(doc, "JHLB"), page.cmbJhlb_code->currentText());
-    EXPECT_EQ(field(doc, "JHTX"),
-              QStringLiteral("%1").arg(page.cmbJHTX->currentData().toInt(), 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(field(doc, "JHTX"), QStringLiteral("%1").arg(page.cmbJHTX->currentData().toInt(), 2,
+                                                           10, QLatin1Char('0')));
     EXPECT_EQ(field(doc, "JTFS").size(), 2);
     EXPECT_EQ(field(doc, "PRJ_XMLB").size(), 2);
     EXPECT_EQ(field(doc, "PRJ_PRIOR").size(), 2);
@@ -285,9 +286,9 @@ TEST_F(Form1Test, LimitsDefaultsTabOrderAndEnterMovesOn) {
     EXPECT_TRUE(page.cmbJhlb_code->isHidden());
 
     // The fixed tab sequence.
-    const QList<QWidget*> fixed = {page.txtXmmc, page.cmbJhlb, page.cmbXMLB, page.txtHtbh,
+    const QList<QWidget*> fixed = {page.txtXmmc,  page.cmbJhlb,  page.cmbXMLB,  page.txtHtbh,
                                    page.txtDate1, page.txtDate2, page.txtDate3, page.txtDW,
-                                   page.txtFzr, page.cmdSave, page.cmdNext};
+                                   page.txtFzr,   page.cmdSave,  page.cmdNext};
     page.show();
     QApplication::setActiveWindow(&page);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));

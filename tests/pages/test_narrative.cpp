@@ -6,9 +6,9 @@
 #include "store/XmlDocument.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QClipboard>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>

@@ -602,7 +602,7 @@ TEST_F(Form7Test, SaveRulesInOrderTheFirstFailureWins) {
         const QStringList counts = QString::fromLatin1(c.trained).split(u',');
         page.txtRC->setText(counts[0]);
         for (size_t i = 0; i < page.txtRC_1.size(); ++i)
-            page.txtRC_1[i]->setText(counts[static_cast<qsizetype>(i + 1)]);
+            page.txtRC_1[i]->setText(counts[static_cast<qsizetype>(i) + 1]);
         if (c.promotedTotal)
             page.txtJS->setText(QString::fromLatin1(c.promotedTotal));
         page.txtName[0]->setText(c.firstName);

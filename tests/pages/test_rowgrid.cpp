@@ -13,14 +13,19 @@ using pages::CellKind;
 using pages::RowGrid;
 
 TEST(RowGrid, NamesCellsByColumnAndRowAndTabsRowByRow) {
-    RowGrid grid({{QStringLiteral("名称"), QStringLiteral("txtName"), CellKind::Text, 100, {},
-                   QString(), 1},
-                  {QStringLiteral("日期"), QStringLiteral("txtDate"), CellKind::Date, 0, {},
-                   QStringLiteral("yyyy.MM.dd"), 1},
-                  {QStringLiteral("类别"), QStringLiteral("txtLB"), CellKind::List, 0, {}, QString(), 1},
-                  {QStringLiteral("数"), QStringLiteral("txtNum"), CellKind::Text, 4,
-                   ui::KeyFilterKind::Digit, QString(), 1}},
-                 3);
+    RowGrid grid(
+        {{QStringLiteral("名称"), QStringLiteral("txtName"), CellKind::Text, 100, {}, QString(), 1},
+         {QStringLiteral("日期"),
+          QStringLiteral("txtDate"),
+          CellKind::Date,
+          0,
+          {},
+          QStringLiteral("yyyy.MM.dd"),
+          1},
+         {QStringLiteral("类别"), QStringLiteral("txtLB"), CellKind::List, 0, {}, QString(), 1},
+         {QStringLiteral("数"), QStringLiteral("txtNum"), CellKind::Text, 4,
+          ui::KeyFilterKind::Digit, QString(), 1}},
+        3);
     EXPECT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.findChild<QLineEdit*>(QStringLiteral("txtName_2")), grid.text(2, 0));
     EXPECT_EQ(grid.findChild<QDateEdit*>(QStringLiteral("txtDate_0")), grid.date(0, 1));

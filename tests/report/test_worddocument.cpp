@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <pugixml.hpp>
+#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -463,4 +464,78 @@ TEST(WordDocument, SaveReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(after.readAll(), old);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_FALSE(doc.save(dir.filePath(QStringLiteral("no/such/folder/x.doc"))).isEmpty());
+}
+
+namespace {
+
+// An archive built straight with the ZIP library, entries deflated, as a hostile sender
+// would make it.
+QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& entries) {
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &zerr);
+    zip_error_fini(&zerr);
+    if (!za)
+        return {};
+    zip_source_keep(buffer);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* data =
+            zip_source_buffer(za, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(za, name.toUtf8().constData(), data, 0);
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    QByteArray out;
+    if (zip_close(za) == 0 && zip_source_open(buffer) == 0) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_source_stat(buffer, &st);
+        out.resize(static_cast<qsizetype>(st.size));
+        zip_source_read(buffer, out.data(), st.size);
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    return out;
+}
+
+std::vector<std::pair<QString, QByteArray>> smallParts(qint64 count) {
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (qint64 i = 0; i < count; ++i)
+        parts.push_back({QStringLiteral("p/%1.xml").arg(i), QByteArrayLiteral("<a/>")});
+    return parts;
+}
+
+} // namespace
+
+// Templates and generated reports come from files the user picks: a crafted archive must
+// be refused before it can exhaust memory.
+TEST(Package, RefusesArchivesWithTooManyParts) {
+    QString error;
+    const auto atCap = Package::fromZip(zipOf(smallParts(Package::kMaxParts)), &error);
+    ASSERT_TRUE(atCap) << error.toStdString();
+    EXPECT_EQ(atCap->parts().size(), static_cast<size_t>(Package::kMaxParts));
+
+    EXPECT_FALSE(Package::fromZip(zipOf(smallParts(Package::kMaxParts + 1)), &error));
+    EXPECT_EQ(error, QStringLiteral("文档包含的部件过多"));
+}
+
+TEST(Package, RefusesArchivesThatUnpackBeyondTheSizeCap) {
+    // Two parts of half the cap each, one byte more in all: small when packed, and no
+    // single part is beyond the cap, so only the running total can catch it.
+    const qint64 half = Package::kMaxTotalBytes / 2;
+    const QByteArray zeros(static_cast<qsizetype>(half), '\0');
+    QString error;
+    const QByteArray atCap =
+        zipOf({{QStringLiteral("a.bin"), zeros}, {QStringLiteral("b.bin"), zeros}});
+    ASSERT_LT(atCap.size(), 2 * 1024 * 1024);
+    const auto read = Package::fromZip(atCap, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->parts().size(), 2u);
+    EXPECT_EQ(read->parts()[1].bytes.size(), half);
+
+    const QByteArray beyond = zipOf({{QStringLiteral("a.bin"), zeros},
+                                     {QStringLiteral("b.bin"), zeros},
+                                     {QStringLiteral("c.bin"), QByteArrayLiteral("x")}});
+    EXPECT_FALSE(Package::fromZip(beyond, &error));
+    EXPECT_EQ(error, QStringLiteral("文档过大"));
 }

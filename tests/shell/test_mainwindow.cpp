@@ -3,6 +3,7 @@
 #include "pages/Form1.h"
 #include "pages/Form11.h"
 #include "pages/Form12.h"
+#include "pages/Form14.h"
 #include "pages/Form15.h"
 #include "pages/Form16.h"
 #include "pages/FundingTotals.h"
@@ -126,7 +127,18 @@ TEST(MainWindow, PagesAreCreatedOnceAndShownOneAtATime) {
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form1"));
     EXPECT_TRUE(f.shown()->isAncestorOf(form1));
 
-    // The help and close commands never save; 0 never saves either.
+    // The help and close commands never save, nor does 0: the empty first page would refuse.
+    seen = f.click(20);
+    EXPECT_TRUE(seen.empty());
+    seen = f.click(19, {QStringLiteral("否(&N)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("确认退出？"));
+    EXPECT_TRUE(f.click(0).empty());
+    EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form1"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"helpViewer")
+            w->close();
+
     EXPECT_EQ(f.window->existingPage(QStringLiteral("Form2")), nullptr);
     EXPECT_EQ(f.window->existingPage(QStringLiteral("Form1")), form1);
     EXPECT_EQ(f.form1()->txtXmmc->text(), QStringLiteral("保留的名称"));
@@ -145,6 +157,7 @@ TEST(MainWindow, LeavingSavesForPageButtonsButNeverForPageZero) {
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form6"));
     EXPECT_EQ(patents->saves, 1);
     FakePage* publications = f.fakes[QStringLiteral("Form6")];
+    ASSERT_NE(publications, nullptr);
 
     EXPECT_TRUE(f.click(4).empty());
     EXPECT_EQ(publications->saves, 1);
@@ -541,4 +554,32 @@ TEST(MainWindow, CityBalanceIsRecomputedWhicheverPageChanges) {
     EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("-20.0"));
     retype(sources->txtShiJ(1), QStringLiteral("20"));
     EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("0"));
+}
+
+// A page left by its own 下一步 through Alt+N, which clicks without moving the focus: the
+// box being edited still finishes its leaving before the page is saved, as with the mouse.
+TEST(MainWindow, AMnemonicLetsTheEditedBoxFinishBeforeThePageIsSaved) {
+    Fixture f;
+    f.window->show();
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.click(13);
+    ASSERT_EQ(f.window->currentPage(), QStringLiteral("Form14"));
+    auto* instruments = qobject_cast<pages::Form14*>(f.window->page(QStringLiteral("Form14")));
+    ASSERT_NE(instruments, nullptr);
+    QLineEdit* price = instruments->txtDJ(0);
+    price->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), price);
+    typeText(price, QStringLiteral("3")); // below the price the list is for
+
+    // Leaving the box empties it with its own message; the save then finds nothing wrong.
+    // Saved first, the page would refuse with the row's message and stay.
+    auto seen = answerMessages([&] {
+        QTest::keyClick(price, Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->currentPage() != u"Form14"; }, 3000));
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！"));
+    EXPECT_EQ(price->text(), QString());
+    EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form15"));
 }

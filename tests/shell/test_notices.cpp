@@ -37,11 +37,14 @@ TEST(Notices, TitlesAndText) {
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("标题"));
     EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
               QStringLiteral("重  要  提  示"));
-    EXPECT_TRUE(splash.findChild<QLabel*>(QStringLiteral("lblText"))->text().contains(QStringLiteral("保密")));
+    EXPECT_TRUE(splash.findChild<QLabel*>(QStringLiteral("lblText"))
+                    ->text()
+                    .contains(QStringLiteral("保密")));
     frmDesp desp(QStringLiteral("标题"));
     EXPECT_EQ(desp.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
               QStringLiteral("填  表  说  明"));
-    EXPECT_EQ(desp.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("确定(&O)"));
+    EXPECT_EQ(desp.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(),
+              QStringLiteral("确定(&O)"));
 }
 
 TEST(Notices, AnyKeyTheButtonOrAClickCloses) {
@@ -50,11 +53,19 @@ TEST(Notices, AnyKeyTheButtonOrAClickCloses) {
         {"Esc", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"letter", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_A); }},
         {"letter on the button",
-         [](QDialog& d) { QTest::keyClick(d.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Q); }},
+         [](QDialog& d) {
+             QTest::keyClick(d.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::Key_Q);
+         }},
         {"button",
-         [](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton); }},
-        {"title", [](QDialog& d) { QTest::mouseClick(d.findChild<QLabel*>(QStringLiteral("lblTitle")), Qt::LeftButton); }},
-        {"free area", [](QDialog& d) { QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(3, d.height() - 3)); }},
+         [](QDialog& d) {
+             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+         }},
+        {"title",
+         [](QDialog& d) {
+             QTest::mouseClick(d.findChild<QLabel*>(QStringLiteral("lblTitle")), Qt::LeftButton);
+         }},
+        {"free area",
+         [](QDialog& d) { QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(3, d.height() - 3)); }},
     };
     for (const auto& [name, way] : ways) {
         frmSplash splash(QStringLiteral("x"));

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -194,6 +195,69 @@ TEST(KeyFilterTyping, NumericFiltersMakeTheBoxRefusePastedNonNumbers) {
         QApplication::clipboard()->setText(QString::fromUtf16(c.pasted));
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box.text(), QString::fromUtf16(c.after));
+    }
+}
+
+// Copy, cut, paste and select all are the box's own: no filter may eat them as typed letters.
+TEST(KeyFilterShortcuts, CtrlShortcutsWorkInEveryFilteredBox) {
+    for (KeyFilterKind kind : {KeyFilterKind::EnterMovesOn, KeyFilterKind::Digit,
+                               KeyFilterKind::Decimal, KeyFilterKind::Amount}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const QString value = kind == KeyFilterKind::Digit ? u"125"_s : u"12.5"_s;
+        QLineEdit box(value);
+        ui::KeyFilter::attach(&box, kind);
+        QApplication::clipboard()->clear();
+
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box.selectedText(), value);
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), value);
+        QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), QString());
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), value);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), QString());
+    }
+}
+
+// Alt + key belongs to the buttons' mnemonics. Whatever no mnemonic took is no typing: a
+// box would otherwise take the letter or digit past its filter.
+TEST(KeyFilterShortcuts, AltKeysReachTheMnemonicsAndAreNeverTyped) {
+    struct Case {
+        KeyFilterKind kind;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {KeyFilterKind::EnterMovesOn, u"名称"},
+        {KeyFilterKind::Digit, u"12"},
+        {KeyFilterKind::Decimal, u"1.5"},
+        {KeyFilterKind::Amount, u"123456"}, // integer part full
+        {KeyFilterKind::Amount, u"12.34"},  // decimals full
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(text);
+        ui::KeyFilter::attach(box, c.kind);
+        auto* next = new QPushButton(u"下一步(&N)"_s);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        box->end(false);
+        QSignalSpy clicked(next, &QPushButton::clicked);
+
+        QTest::keyClick(box, Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 1; }, 2000));
+        for (Qt::Key key : {Qt::Key_7, Qt::Key_X, Qt::Key_Period})
+            QTest::keyClick(box, key, Qt::AltModifier);
+        EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(clicked.count(), 1);
     }
 }
 

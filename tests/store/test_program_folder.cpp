@@ -31,27 +31,35 @@ TEST(ProgramFolder, CodeTablesCascadeEverywhere) {
     XmlDocument ini;
     ini.load(store::iniFilePath());
     ASSERT_FALSE(ini.isEmpty());
-    auto twoDigits = [](const QString& pos) { return QStringLiteral("%1").arg(pos.toInt(), 2, 10, QLatin1Char('0')); };
+    auto twoDigits = [](const QString& pos) {
+        return QStringLiteral("%1").arg(pos.toInt(), 2, 10, QLatin1Char('0'));
+    };
     const auto systems = ini.selectNodes(QStringLiteral("//JHTX"));
     ASSERT_EQ(systems.count(), 2);
     bool innovationFund = false;
     for (int s = 0; s < systems.count(); ++s) {
-        const QString code = twoDigits(XmlDocument::attribute(systems.item(s), QStringLiteral("pos")));
+        const QString code =
+            twoDigits(XmlDocument::attribute(systems.item(s), QStringLiteral("pos")));
         const auto categories = ini.selectNodes(QStringLiteral("//JHLB[@parent='%1']").arg(code));
         EXPECT_GT(categories.count(), 0) << code.toStdString();
         for (int c = 0; c < categories.count(); ++c) {
             innovationFund |= XmlDocument::text(categories.item(c)) == u"科技创新专项资金";
-            const QString catCode = XmlDocument::attribute(categories.item(c), QStringLiteral("code"));
+            const QString catCode =
+                XmlDocument::attribute(categories.item(c), QStringLiteral("code"));
             const auto kinds = ini.selectNodes(QStringLiteral("//XMLB[@parent='%1']").arg(catCode));
             EXPECT_GT(kinds.count(), 0) << catCode.toStdString();
             for (int k = 0; k < kinds.count(); ++k) {
-                const QString kindCode = twoDigits(XmlDocument::attribute(kinds.item(k), QStringLiteral("pos")));
-                EXPECT_GT(ini.selectNodes(QStringLiteral("//LYMC[@parent='%1']").arg(kindCode)).count(), 0)
+                const QString kindCode =
+                    twoDigits(XmlDocument::attribute(kinds.item(k), QStringLiteral("pos")));
+                EXPECT_GT(
+                    ini.selectNodes(QStringLiteral("//LYMC[@parent='%1']").arg(kindCode)).count(),
+                    0)
                     << kindCode.toStdString();
             }
         }
     }
     EXPECT_TRUE(innovationFund);
     for (const char* tag : {"JTFS", "JSLY", "LEIBIE", "XUEWEI", "DENGJI", "ZHICHENG"})
-        EXPECT_GT(ini.selectNodes(QStringLiteral("//") + QString::fromLatin1(tag)).count(), 0) << tag;
+        EXPECT_GT(ini.selectNodes(QStringLiteral("//") + QString::fromLatin1(tag)).count(), 0)
+            << tag;
 }

@@ -12,7 +12,7 @@ namespace testing_support {
 class FakePage : public pages::Page {
     Q_OBJECT
 public:
-    FakePage(pages::PageHost& host, const QString& formName, QStringList boxes = {})
+    FakePage(pages::PageHost& host, const QString& formName, const QStringList& boxes = {})
         : Page(host, formName) {
         for (const QString& name : boxes) {
             auto* box = new QLineEdit(this);

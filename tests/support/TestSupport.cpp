@@ -95,7 +95,8 @@ std::vector<SeenMessage> answerMessages(const std::function<void()>& action,
             return;
         seen.push_back({box->windowTitle(), box->text(), static_cast<int>(box->icon())});
         const size_t index = seen.size() - 1;
-        if (index < static_cast<size_t>(answers.size()) && clickButton(box, answers[index]))
+        if (index < static_cast<size_t>(answers.size()) &&
+            clickButton(box, answers[static_cast<qsizetype>(index)]))
             return;
         if (QAbstractButton* escape = box->escapeButton())
             QTest::mouseClick(escape, Qt::LeftButton);

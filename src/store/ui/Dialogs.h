@@ -24,7 +24,7 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& title);
 struct FileDialogOptions {
     QString title;
     QString filter;
-    QString fileName;  // suggested name or starting path
+    QString fileName; // suggested name or starting path
     bool askOverwrite = true;
     bool mustExist = true;
 };

@@ -11,6 +11,8 @@ namespace {
 bool isDigit(int key) {
     return key >= '0' && key <= '9';
 }
+constexpr Qt::KeyboardModifiers kCommandModifiers =
+    Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 } // namespace
 
 KeyDecision digitKeyPress(int key) {
@@ -71,20 +73,22 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
+    const Qt::KeyboardModifiers mods = keyEvent->modifiers() & kCommandModifiers;
     int key = 0;
     if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
         key = kEnter;
     else if (keyEvent->key() == Qt::Key_Backspace)
         key = kBackspace;
     else if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab ||
-             keyEvent->key() == Qt::Key_Delete)
-        return false; // some platforms give Delete the text "\x7f", yet it edits, not types
-    else if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false; // shortcuts such as copy and paste are not typing
-    else if (!keyEvent->text().isEmpty())
-        key = keyEvent->text().at(0).unicode();
-    else
+             keyEvent->key() == Qt::Key_Delete || keyEvent->text().isEmpty() ||
+             mods == Qt::ControlModifier)
+        // Some platforms give Delete the text "\x7f", yet it edits, not types; Ctrl shortcuts
+        // such as copy and paste are the box's own and type nothing.
         return false;
+    else if (mods != Qt::NoModifier && mods != (Qt::ControlModifier | Qt::AltModifier))
+        return true; // Alt + key is a command; a text box would type it, past the filter
+    else
+        key = keyEvent->text().at(0).unicode(); // Ctrl+Alt is AltGr on some keyboards
 
     KeyDecision decision{key, false, key == kEnter};
     auto* box = qobject_cast<QLineEdit*>(widget);

@@ -32,7 +32,8 @@ KeyDecision amountKeyPress(const QString& text, int cursor, int key, int totalLe
 enum class KeyFilterKind { EnterMovesOn, Digit, Decimal, Amount };
 
 // Applies one of the filters to a widget's typed characters. Keys that type nothing
-// (arrows, Delete, Tab itself) are left to the widget. A numeric filter on a text box also
+// (arrows, Delete, Tab itself) and Ctrl shortcuts are left to the widget; Alt + key, once no
+// mnemonic took it, is dropped without a beep. A numeric filter on a text box also
 // makes it a number box (acceptNumbers): whole numbers for Digit, decimals otherwise.
 class KeyFilter : public QObject {
     Q_OBJECT

@@ -35,7 +35,10 @@ public:
     explicit DatePicker(const QString& displayFormat, QWidget* parent = nullptr);
 
 protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // Past QDateTimeEdit on purpose: its own version steps through the sections.
+    bool focusNextPrevChild(bool next) override {
+        return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
+    }
 };
 
 } // namespace ui
