@@ -166,6 +166,30 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
             [this] { this->host().cmdButton_Click(button::Content); });
 
     setNewReportDefaults();
+    setBindings({
+        FieldBinding{u"jxbg", u"PRJ_ID", u"String", txtHtbh},
+        FieldBinding{u"jxbg", u"PRJ_NAME", u"String", txtXmmc},
+        FieldBinding{u"jxbg", u"QSSJ", u"String", txtDate1, Conv::YearMonth},
+        FieldBinding{u"jxbg", u"HTWCSJ", u"String", txtDate2, Conv::YearMonth},
+        FieldBinding{u"jxbg", u"SJWCSJ", u"String", txtDate3, Conv::YearMonth},
+        FieldBinding{u"jxbg", u"HTBH", u"String", txtHtbh},
+        FieldBinding{u"jxbg", u"JTFS", u"String", cmbJTFS, Conv::Code},
+        FieldBinding{u"jxbg", u"JHTX", u"String", cmbJHTX, Conv::Code},
+        FieldBinding{u"jxbg", u"JHLB", u"String", cmbJhlb, Conv::CategoryCode, cmbJhlb_code},
+        FieldBinding{u"jxbg", u"PRJ_PRIOR", u"String", cmbLymc, Conv::Code},
+        FieldBinding{u"jxbg", u"FZR", u"String", txtFzr},
+        FieldBinding{u"jxbg", u"UNITCODE", u"String", txtUnitCode},
+        FieldBinding{u"jxbg", u"PRJ_XMLB", u"String", cmbXMLB, Conv::Code},
+        FieldBinding{u"jxbg", u"CDDW", u"String", txtDW},
+        // Filled in by the agency.
+        FieldBinding{u"jxbg", u"YSSJ", u"String", nullptr, Conv::Empty},
+        FieldBinding{u"jxbg", u"XMRQ", u"String", nullptr, Conv::Empty},
+        FieldBinding{u"jxbg", u"CWFZR", u"String", nullptr, Conv::Empty},
+        FieldBinding{u"jxbg", u"CWRQ", u"String", nullptr, Conv::Empty},
+        FieldBinding{u"jxbg", u"DWFZR", u"String", nullptr, Conv::Empty},
+        FieldBinding{u"jxbg", u"DWRQ", u"String", nullptr, Conv::Empty},
+        FieldBinding{u"jxbg", u"JSHLY", u"String", cmbJsly, Conv::NumericCode},
+    });
     Form_Load();
 }
 
@@ -322,36 +346,38 @@ QString Form1::isValidEntpCode(const QString& code) {
     return code.mid(9, 1) == expected ? QString() : wrong;
 }
 
-QString Form1::saveFun() {
+QList<Problem> Form1::check() const {
+    QList<Problem> problems;
     const QString required = QStringLiteral("没有填写,请仔细填写必填项");
-    if (!txtDate1->date().isValid() || !txtDate2->date().isValid() || !txtDate3->date().isValid())
-        return QStringLiteral("时间项填写不正确,请仔细填写必填项");
-    if (txtXmmc->text().isEmpty())
-        return QStringLiteral("项目名称") + required;
-    if (txtHtbh->text().isEmpty())
-        return QStringLiteral("合同编号") + required;
-    if (txtDW->text().isEmpty())
-        return QStringLiteral("单位") + required;
-    if (cmbJhlb->currentText().trimmed().isEmpty())
-        return QStringLiteral("计划类别") + required;
-    if (txtFzr->text().trimmed().isEmpty())
-        return QStringLiteral("负责人") + required;
-    if (cmbXMLB->currentText().isEmpty())
-        return QStringLiteral("项目类别") + required;
-    if (cmbJTFS->currentIndex() < 0)
-        return QStringLiteral("结题方式") + required;
-    if (cmbJHTX->currentIndex() < 0)
-        return QStringLiteral("计划体系") + required;
-    if (cmbLymc->currentIndex() < 0)
-        return QStringLiteral("所属专项、领域 ") + required;
-    if (cmbJsly->currentIndex() < 0)
-        return QStringLiteral("技术领域 ") + required;
+    for (QDateEdit* date : {txtDate1, txtDate2, txtDate3}) {
+        if (!date->date().isValid()) {
+            problems.push_back({QStringLiteral("时间项填写不正确,请仔细填写必填项"), date});
+            break;
+        }
+    }
+    const auto need = [&](bool missing, const char16_t* name, QWidget* control) {
+        if (missing)
+            problems.push_back({QString::fromUtf16(name) + required, control});
+    };
+    need(txtXmmc->text().isEmpty(), u"项目名称", txtXmmc);
+    need(txtHtbh->text().isEmpty(), u"合同编号", txtHtbh);
+    need(txtDW->text().isEmpty(), u"单位", txtDW);
+    need(cmbJhlb->currentText().trimmed().isEmpty(), u"计划类别", cmbJhlb);
+    need(txtFzr->text().trimmed().isEmpty(), u"负责人", txtFzr);
+    need(cmbXMLB->currentText().isEmpty(), u"项目类别", cmbXMLB);
+    need(cmbJTFS->currentIndex() < 0, u"结题方式", cmbJTFS);
+    need(cmbJHTX->currentIndex() < 0, u"计划体系", cmbJHTX);
+    need(cmbLymc->currentIndex() < 0, u"所属专项、领域 ", cmbLymc);
+    need(cmbJsly->currentIndex() < 0, u"技术领域 ", cmbJsly);
     if (txtUnitCode->text().trimmed().isEmpty())
-        return QStringLiteral("组织机构代码") + required;
-    if (const QString message = isValidEntpCode(txtUnitCode->text()); !message.isEmpty())
-        return message;
+        need(true, u"组织机构代码", txtUnitCode);
+    else if (const QString message = isValidEntpCode(txtUnitCode->text()); !message.isEmpty())
+        problems.push_back({message, txtUnitCode});
+    return problems;
+}
 
-    // The stored expenditure table always has the subjects of the category saved here.
+// The stored expenditure table always has the subjects of the category saved here.
+bool Form1::confirmSave() {
     const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
     if (storedTableAtStake() && !dropOtherExpenditure_) {
         const QString question =
@@ -360,56 +386,44 @@ QString Form1::saveFun() {
                 .arg(Form12::subjectsName(Form12::otherVersion(inForce)), cmbJhlb->currentText(),
                      Form12::subjectsName(inForce));
         if (!ui::askYesNo(this, question, QStringLiteral("提示")))
-            return QStringLiteral("用户取消");
+            return false;
         dropOtherExpenditure_ = true;
     }
-
     host().setReportBaseName(txtFzr->text() + txtHtbh->text());
-    const QString yyyyMM = QStringLiteral("yyyyMM");
-    const QString empty;
-    const std::pair<const char*, QString> fields[] = {
-        {"PRJ_ID", txtHtbh->text()},
-        {"PRJ_NAME", txtXmmc->text()},
-        {"QSSJ", txtDate1->date().toString(yyyyMM)},
-        {"HTWCSJ", txtDate2->date().toString(yyyyMM)},
-        {"SJWCSJ", txtDate3->date().toString(yyyyMM)},
-        {"HTBH", txtHtbh->text()},
-        {"JTFS", twoDigitCode(cmbJTFS)},
-        {"JHTX", twoDigitCode(cmbJHTX)},
-        {"JHLB", cmbJhlb_code->currentText()},
-        {"PRJ_PRIOR", twoDigitCode(cmbLymc)},
-        {"FZR", txtFzr->text()},
-        {"UNITCODE", txtUnitCode->text()},
-        {"PRJ_XMLB", twoDigitCode(cmbXMLB)},
-        {"CDDW", txtDW->text()},
-        {"YSSJ", empty},
-        {"XMRQ", empty},
-        {"CWFZR", empty},
-        {"CWRQ", empty},
-        {"DWFZR", empty},
-        {"DWRQ", empty},
-        {"JSHLY", QString::number(cmbJsly->currentData().toLongLong())},
-    };
-    const QString result = store::save::withReportDoc([&](store::XmlDocument& doc) {
-        store::save::ensureDeclaration(doc);
-        const auto data = store::save::dataElement(doc);
-        store::XmlDocument::setAttribute(data, QStringLiteral("HTBH"), txtHtbh->text());
-        store::XmlDocument::setAttribute(data, QStringLiteral("QSSJ"),
-                                         txtDate1->date().toString(QStringLiteral("yyyy.MM.dd")));
-        const auto form = store::save::form(doc, QStringLiteral("jxbg"));
-        for (const auto& [name, value] : fields)
-            store::save::setField(form, QString::fromLatin1(name), QStringLiteral("String"), value);
-        const auto stored = Form12::storedTable(doc);
-        if (!stored.empty() && !Form12::fits(inForce, stored))
-            if (auto* expenditure = host().expenditurePage(inForce))
-                expenditure->writeTable(doc);
-    });
-    if (!result.isEmpty())
-        return result;
+    return true;
+}
+
+void Form1::save(store::XmlDocument& doc) const {
+    store::save::ensureDeclaration(doc);
+    const auto data = store::save::dataElement(doc);
+    store::XmlDocument::setAttribute(data, QStringLiteral("HTBH"), txtHtbh->text());
+    store::XmlDocument::setAttribute(data, QStringLiteral("QSSJ"),
+                                     txtDate1->date().toString(QStringLiteral("yyyy.MM.dd")));
+    Page::save(doc);
+    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
+    const auto stored = Form12::storedTable(doc);
+    if (!stored.empty() && !Form12::fits(inForce, stored))
+        if (auto* expenditure = host().expenditurePage(inForce))
+            expenditure->writeTable(doc);
+}
+
+// A list offers what the list before it chose: the plan system the categories, the project
+// kind the fields. Those choices are read first.
+void Form1::load(const store::FormIndex& forms) {
+    Bindings choosers;
+    for (const Binding& binding : bindings())
+        if (const auto* field = std::get_if<FieldBinding>(&binding))
+            if (field->control == cmbJHTX || field->control == cmbJhlb || field->control == cmbXMLB)
+                choosers.push_back(binding);
+    read(forms, choosers);
+    Page::load(forms);
+}
+
+void Form1::afterSave() {
+    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
     if (std::exchange(dropOtherExpenditure_, false))
         if (auto* other = host().expenditurePage(Form12::otherVersion(inForce)))
             other->clearAmounts();
-    return result;
 }
 
 } // namespace pages

@@ -16,7 +16,9 @@ class Form1 : public Page {
 public:
     explicit Form1(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
+    void save(store::XmlDocument& doc) const override;
+    void load(const store::FormIndex& forms) override;
 
     // "" when code is a valid organisation code (GB 11714 check character), else the message.
     static QString isValidEntpCode(const QString& code);
@@ -49,6 +51,10 @@ public:
     QComboBox* cmbJhlb_code;
     QPushButton* cmdSave;
     QPushButton* cmdNext;
+
+protected:
+    bool confirmSave() override;
+    void afterSave() override;
 
 private:
     void Form_Load();

@@ -115,6 +115,22 @@ Form11::Form11(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         this->host().cmdButton_Click(button::Expenditure);
     });
 
+    // The seven sources stop short of the totals row.
+    QStringList captions;
+    std::vector<std::vector<QWidget*>> amounts(3);
+    for (int r = 0; r < kSources; ++r) {
+        captions << lblKM(r)->text();
+        amounts[0].push_back(txtYuS(r));
+        amounts[1].push_back(txtPiZH(r));
+        amounts[2].push_back(txtShiJ(r));
+    }
+    setBindings({MoneyBinding{u"jfly",
+                              u"Income",
+                              {QStringLiteral("KM"), QStringLiteral("HDYSS"),
+                               QStringLiteral("ZQPZS"), QStringLiteral("SJDWS")},
+                              captions,
+                              amounts}});
+
     QList<QWidget*> order = grid_->tabSequence();
     for (QLineEdit* total : totals_)
         order << total;
@@ -158,28 +174,20 @@ void Form11::handOverTotals() {
     host().fundingTotals().set(txtShiJ(kSources)->text(), txtShiJ(kCityFinance)->text());
 }
 
-QString Form11::saveFun() {
+QList<Problem> Form11::check() const {
     const QString received = txtShiJ(kSources)->text();
     if (received.isEmpty() || received == u"0")
-        return QStringLiteral("实际到位资金必须填写！");
+        return {{QStringLiteral("实际到位资金必须填写！"), txtShiJ(0)}};
+    return {};
+}
+
+bool Form11::confirmSave() {
     const QString question =
         QStringLiteral("核定预算数") + txtYuS(kSources)->text() + QStringLiteral("万元") +
         QStringLiteral("  中期批准调整数") + txtPiZH(kSources)->text() + QStringLiteral("万元") +
-        QStringLiteral("  实际到位数") + received + QStringLiteral("万元，确认？");
-    if (ui::message(this, question, ui::Buttons::YesNo, ui::Icon::Question,
-                    QStringLiteral("提示")) != ui::Answer::Yes)
-        return QStringLiteral("用户取消");
-
-    std::vector<QStringList> rows;
-    for (int r = 0; r < kSources; ++r)
-        rows.push_back(
-            {lblKM(r)->text(), txtYuS(r)->text(), txtPiZH(r)->text(), txtShiJ(r)->text()});
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        store::save::moneyTable(doc, QStringLiteral("jfly"), QStringLiteral("Income"),
-                                {QStringLiteral("KM"), QStringLiteral("HDYSS"),
-                                 QStringLiteral("ZQPZS"), QStringLiteral("SJDWS")},
-                                rows);
-    });
+        QStringLiteral("  实际到位数") + txtShiJ(kSources)->text() + QStringLiteral("万元，确认？");
+    return ui::message(this, question, ui::Buttons::YesNo, ui::Icon::Question,
+                       QStringLiteral("提示")) == ui::Answer::Yes;
 }
 
 } // namespace pages

@@ -20,7 +20,7 @@ class Form11 : public Page {
 public:
     explicit Form11(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     static constexpr int kSources = 7;     // rows 0-6; row 7 holds the column totals
     static constexpr int kCityFinance = 1; // the city finance allocation
@@ -37,6 +37,9 @@ public:
     static QString accountsNote();
     // The reminder every button of the final-accounts pages shows first.
     static void confirmUnit(QWidget* parent);
+
+protected:
+    bool confirmSave() override;
 
 private:
     enum Column { YuS, PiZH, ShiJ };

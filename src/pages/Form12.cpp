@@ -150,7 +150,7 @@ void Form12::clearAmounts() {
             box(c, r)->clear();
 }
 
-QStringList Form12::load(const std::vector<StoredRow>& rows) {
+QStringList Form12::loadTable(const std::vector<StoredRow>& rows) {
     QStringList left;
     for (const StoredRow& row : rows) {
         const int r = row.source - 1;
@@ -175,15 +175,12 @@ QStringList Form12::load(const std::vector<StoredRow>& rows) {
 }
 
 void Form12::writeTable(store::XmlDocument& doc) const {
-    std::vector<QStringList> rows;
-    for (int r = 0; r < itemRows(); ++r)
-        rows.push_back({subjects_[r], txtYuS(r)->text(), txtShiJZ(r)->text(), txtHD(r)->text(),
-                        txtPiZH(r)->text(), txtShiJ(r)->text()});
-    QStringList names{QStringLiteral("KM")};
-    for (const char* name : kMoneyNames)
-        names << QString::fromLatin1(name);
-    store::save::moneyTable(doc, QStringLiteral("jfzc"), QStringLiteral("zcqk"), names, rows);
+    save(doc);
 }
+
+// The stored table goes by its subjects, which need not be this version's; the main window
+// decides where it goes.
+void Form12::load(const store::FormIndex&) {}
 
 Form12::Form12(PageHost& host, Version version, QWidget* parent)
     : Page(host, version == Version::Form12 ? QStringLiteral("Form12") : QStringLiteral("Form12_1"),
@@ -298,6 +295,15 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
         this->host().cmdButton_Click(button::ExpenditureNotes);
     });
 
+    QStringList names{QStringLiteral("KM")};
+    for (const char* name : kMoneyNames)
+        names << QString::fromLatin1(name);
+    std::vector<std::vector<QWidget*>> amounts(kColumns);
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < itemRows(); ++r)
+            amounts[size_t(c)].push_back(box(c, r));
+    setBindings({MoneyBinding{u"jfzc", u"zcqk", names, subjects_, amounts}});
+
     QList<QWidget*> order = grid_->tabSequence();
     for (QLineEdit* total : totals_)
         order << total;
@@ -369,14 +375,14 @@ void Form12::highlightRow(int row) {
     }
 }
 
-QString Form12::saveFun() {
+// Spending above the budget is worth a word, but the page is saved all the same.
+bool Form12::confirmSave() {
     const Form11* sources = host().fundingSourcesPage();
     const QLineEdit* budget = sources ? sources->txtYuS(Form11::kSources) : nullptr;
     if (budget && Decimal::valueOf(txtYuS(kTotalsRow)->text()) > Decimal::valueOf(budget->text()))
         ui::message(this, QStringLiteral("经费合计来源总计应大于等于核定指出预算总额总计（") +
                               budget->text() + QStringLiteral("万元），请调整！"));
-
-    return store::save::withReportDoc([this](store::XmlDocument& doc) { writeTable(doc); });
+    return true;
 }
 
 } // namespace pages

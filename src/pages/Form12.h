@@ -55,11 +55,11 @@ public:
     void clearAmounts();
     // Fills the rows of the stored table that belong to this version's subjects; returns
     // the rows with amounts that do not, described for the user.
-    QStringList load(const std::vector<StoredRow>& rows);
+    QStringList loadTable(const std::vector<StoredRow>& rows);
+    void load(const store::FormIndex& forms) override;
     // Rebuilds the stored "jfzc" table from this page.
     void writeTable(store::XmlDocument& doc) const;
 
-    QString saveFun() override;
     // Recomputes both balances from the funding totals and this page's totals.
     void refreshBalances();
 
@@ -83,6 +83,7 @@ public:
     QPushButton* cmdNext;
 
 protected:
+    bool confirmSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

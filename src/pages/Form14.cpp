@@ -108,6 +108,21 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         this->host().cmdButton_Click(button::Units);
     });
 
+    setBindings({
+        FieldBinding{kSummaryForm, u"GZHYQ_WY", u"int", txt1, Conv::Number},
+        FieldBinding{kSummaryForm, u"GZHYQ_T", u"int", txt2, Conv::Number},
+        ListBinding{u"gzsb",
+                    u"sbqk",
+                    {{u"SBMC", u"String", Conv::Text, grid_->column(Name)},
+                     {u"GGXH", u"String", Conv::Text, grid_->column(Size)},
+                     {u"SCGB", u"String", Conv::Text, grid_->column(GB)},
+                     {u"ZZCJ", u"String", Conv::Text, grid_->column(CJ)},
+                     {u"GMSJ", u"String", Conv::Date, grid_->column(Date)},
+                     {u"DJ", u"Float", Conv::Price, grid_->column(DJ)},
+                     {u"GZTS", u"String", Conv::Figure, grid_->column(Num)},
+                     {u"CFDD", u"String", Conv::Text, grid_->column(Addr)}}},
+    });
+
     // The two totals stand outside the numbered sequence, after the buttons.
     QList<QWidget*> order = grid_->tabSequence();
     order << cmdSave << cmdPrevious << cmdNext << txt1 << txt2;
@@ -148,47 +163,27 @@ void Form14::checkPriceOnLeaving(QLineEdit* price) {
     price->setFocus(Qt::OtherFocusReason);
 }
 
-QString Form14::saveFun() {
+QList<Problem> Form14::check() const {
+    QList<Problem> problems;
     const bool bought = store::numberValue(txt1->text()) > Decimal();
     if (bought && txt2->text().trimmed().isEmpty())
-        return QStringLiteral("必须填写购置台数,请在购置大型仪器总计文本框中填写!");
+        problems.push_back(
+            {QStringLiteral("必须填写购置台数,请在购置大型仪器总计文本框中填写!"), txt2});
     if (bought && txtName(0)->text().trimmed().isEmpty())
-        return QStringLiteral("必须填写购置大型仪器设备情况,请在列表中填写购置大型仪器设备情况!");
+        problems.push_back(
+            {QStringLiteral("必须填写购置大型仪器设备情况,请在列表中填写购置大型仪器设备情况!"),
+             txtName(0)});
     for (int r = 0; r < kRows; ++r) {
-        if (priceTooLow(txtDJ(r))) {
-            txtDJ(r)->setFocus(Qt::OtherFocusReason);
-            // Ten rows look alike: say which one, by its number and name.
-            const QString name = txtName(r)->text().trimmed();
-            const QString number = QString::number(r + 1);
-            const QString row = name.isEmpty() ? QStringLiteral("第%1行：").arg(number)
-                                               : QStringLiteral("第%1行（%2）：").arg(number, name);
-            return row + priceMessage();
-        }
+        if (!priceTooLow(txtDJ(r)))
+            continue;
+        // Ten rows look alike: say which one, by its number and name.
+        const QString name = txtName(r)->text().trimmed();
+        const QString number = QString::number(r + 1);
+        const QString row = name.isEmpty() ? QStringLiteral("第%1行：").arg(number)
+                                           : QStringLiteral("第%1行（%2）：").arg(number, name);
+        problems.push_back({row + priceMessage(), txtDJ(r)});
     }
-
-    std::vector<QStringList> rows;
-    for (int r = 0; r < kRows; ++r)
-        rows.push_back({grid_->value(r, Name), grid_->value(r, Size), grid_->value(r, GB),
-                        grid_->value(r, CJ), grid_->value(r, Date, QStringLiteral("yyyy.MM.dd")),
-                        store::storedNumber(grid_->value(r, DJ)),
-                        store::completeNumber(grid_->value(r, Num)), grid_->value(r, Addr)});
-    const QString string = QStringLiteral("String");
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_WY"),
-                                     store::storedNumber(txt1->text()));
-        store::save::setSummaryField(doc, QStringLiteral("GZHYQ_T"),
-                                     store::storedNumber(txt2->text()));
-        store::save::recordList(doc, QStringLiteral("gzsb"), QStringLiteral("sbqk"),
-                                {{QStringLiteral("SBMC"), string},
-                                 {QStringLiteral("GGXH"), string},
-                                 {QStringLiteral("SCGB"), string},
-                                 {QStringLiteral("ZZCJ"), string},
-                                 {QStringLiteral("GMSJ"), string},
-                                 {QStringLiteral("DJ"), QStringLiteral("Float")},
-                                 {QStringLiteral("GZTS"), string},
-                                 {QStringLiteral("CFDD"), string}},
-                                rows);
-    });
+    return problems;
 }
 
 } // namespace pages

@@ -17,7 +17,7 @@ class Form14 : public Page {
 public:
     explicit Form14(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     static constexpr int kRows = 10;
     QLineEdit* txtName(int row) const;

@@ -18,7 +18,7 @@ namespace {
 
 struct Count {
     const char16_t* caption;
-    const char* field;
+    const char16_t* field;
 };
 
 struct Breakdown {
@@ -32,23 +32,23 @@ const Breakdown kBreakdowns[] = {
     {"txtZS_1",
      u"按职称分",
      u"按职称各项之和与参与项目研发人员总数不相符",
-     {{u"正高级", "ZHCH_ZHG"},
-      {u"副高级", "CYYF_FG"},
-      {u"中级", "CYYF_ZHJ"},
-      {u"初级", "CYYF_CHJ"},
-      {u"无职称", "CYYF_WU"}}},
+     {{u"正高级", u"ZHCH_ZHG"},
+      {u"副高级", u"CYYF_FG"},
+      {u"中级", u"CYYF_ZHJ"},
+      {u"初级", u"CYYF_CHJ"},
+      {u"无职称", u"CYYF_WU"}}},
     {"txtZS_2",
      u"按学位分",
      u"按学位各项之和与参与项目研发人员总数不相符",
-     {{u"博士", "XW_BSH"}, {u"硕士", "XW_SSH"}, {u"学士", "XW_XSH"}, {u"其他", "XW_QT"}}},
+     {{u"博士", u"XW_BSH"}, {u"硕士", u"XW_SSH"}, {u"学士", u"XW_XSH"}, {u"其他", u"XW_QT"}}},
     {"txtZS_3",
      u"按学历分",
      u"按学历各项之和与参与项目研发人员总数不相符",
-     {{u"研究生", "XL_YJSH"},
-      {u"大学", "XL_DX"},
-      {u"大专", "XL_DZH"},
-      {u"中专", "XL_ZHZH"},
-      {u"其他", "XL_QT"}}},
+     {{u"研究生", u"XL_YJSH"},
+      {u"大学", u"XL_DX"},
+      {u"大专", u"XL_DZH"},
+      {u"中专", u"XL_ZHZH"},
+      {u"其他", u"XL_QT"}}},
 };
 
 const char16_t* const kUnitLabels[Form15::kUnits] = {u"主承担单位", u"第二承担单位",
@@ -155,6 +155,20 @@ Form15::Form15(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         this->host().cmdButton_Click(button::Members);
     });
 
+    Bindings bindings{ListBinding{u"cddw",
+                                  u"dwqk",
+                                  {{u"DWMC", u"String", Conv::Text, units_->column(1)},
+                                   {u"DWDM", u"String", Conv::Text, units_->column(2)},
+                                   {u"WCGZ", u"String", Conv::Text, units_->column(3)}},
+                                  // A unit name of blanks is a filled row.
+                                  store::save::FirstColumnTest::Raw},
+                      FieldBinding{kSummaryForm, u"CYYF_ZSH", u"int", txtZS, Conv::Number}};
+    for (size_t g = 0; g < breakdowns_.size(); ++g)
+        for (size_t i = 0; i < breakdowns_[g].size(); ++i)
+            bindings.push_back(FieldBinding{kSummaryForm, kBreakdowns[g].counts[i].field, u"int",
+                                            breakdowns_[g][i], Conv::Number});
+    setBindings(std::move(bindings));
+
     QList<QWidget*> order = units_->tabSequence();
     order << txtZS;
     for (const auto& group : breakdowns_)
@@ -182,46 +196,39 @@ void Form15::breakdownChanged(int group, QLineEdit* box) {
 }
 
 QString Form15::checkParticipantSums() const {
+    const auto mismatches = participantMismatches();
+    return mismatches.empty() ? QString() : mismatches.front().first;
+}
+
+// The last breakdown comes first: the total follows the breakdown edited last.
+std::vector<std::pair<QString, QLineEdit*>> Form15::participantMismatches() const {
     const Decimal total = store::numberValue(txtZS->text());
-    QString result;
-    for (size_t g = 0; g < breakdowns_.size(); ++g) {
+    std::vector<std::pair<QString, QLineEdit*>> mismatches;
+    for (size_t g = breakdowns_.size(); g-- > 0;) {
         const auto& boxes = breakdowns_[g];
         const Decimal sum = sumOf(QList<QLineEdit*>(boxes.begin(), boxes.end()))
                                 .rounded(0, Decimal::Rounding::HalfEven);
         if (sum != total)
-            result = QString::fromUtf16(kBreakdowns[g].mismatch);
+            mismatches.emplace_back(QString::fromUtf16(kBreakdowns[g].mismatch), boxes.front());
     }
-    return result;
+    return mismatches;
 }
 
-QString Form15::saveFun() {
+QList<Problem> Form15::check() const {
+    QList<Problem> problems;
     const QString total = txtZS->text().trimmed();
     if (total.isEmpty() || total == u"0")
-        return QStringLiteral("参与研发人员信息必须填写，参与研发人员总数不能为 \"0\"。");
-    if (const QString message = checkParticipantSums(); !message.isEmpty())
-        return message;
+        problems.push_back(
+            {QStringLiteral("参与研发人员信息必须填写，参与研发人员总数不能为 \"0\"。"),
+             breakdowns_[0][0]});
+    for (const auto& [message, box] : participantMismatches())
+        problems.push_back({message, box});
+    return problems;
+}
 
-    std::vector<QStringList> rows;
-    for (int r = 0; r < kUnits; ++r)
-        rows.push_back({txtDW(r)->text(), txtDM(r)->text(), txtWORK(r)->text()});
-    std::vector<std::pair<QString, QString>> countFields = {
-        {QStringLiteral("CYYF_ZSH"), store::storedNumber(txtZS->text())}};
-    for (size_t g = 0; g < breakdowns_.size(); ++g)
-        for (size_t i = 0; i < breakdowns_[g].size(); ++i)
-            countFields.emplace_back(QString::fromLatin1(kBreakdowns[g].counts[i].field),
-                                     store::storedNumber(breakdowns_[g][i]->text()));
-    const QString string = QStringLiteral("String");
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        replaceUnitsForm(doc);
-        // Unit names count as given: a name of blanks is a filled row.
-        store::save::recordList(doc, QStringLiteral("cddw"), QStringLiteral("dwqk"),
-                                {{QStringLiteral("DWMC"), string},
-                                 {QStringLiteral("DWDM"), string},
-                                 {QStringLiteral("WCGZ"), string}},
-                                rows, store::save::FirstColumnTest::Raw);
-        for (const auto& [name, value] : countFields)
-            store::save::setSummaryField(doc, name, value);
-    });
+void Form15::save(store::XmlDocument& doc) const {
+    replaceUnitsForm(doc);
+    Page::save(doc);
 }
 
 } // namespace pages

@@ -3,6 +3,7 @@
 #include "Page.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -19,7 +20,8 @@ class Form15 : public Page {
 public:
     explicit Form15(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
+    void save(store::XmlDocument& doc) const override;
     // "" when every breakdown adds up to the total, else the message of the last that does not.
     QString checkParticipantSums() const;
 
@@ -39,6 +41,7 @@ public:
     QPushButton* cmdNext;
 
 private:
+    std::vector<std::pair<QString, QLineEdit*>> participantMismatches() const;
     void breakdownChanged(int group, QLineEdit* box);
 
     RowGrid* units_;

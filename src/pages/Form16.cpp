@@ -81,6 +81,24 @@ Form16::Form16(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         this->host().cmdButton_Click(button::Submit);
     });
 
+    const auto cells = [this](int column) {
+        std::vector<QWidget*> all = leader_->column(column);
+        const std::vector<QWidget*> others = members_->column(column);
+        all.insert(all.end(), others.begin(), others.end());
+        return all;
+    };
+    setBindings({ListBinding{u"cyry",
+                             u"ryqk",
+                             {{u"XM", u"String", Conv::Text, cells(Name)},
+                              {u"SFFZR", u"String", Conv::LeaderFlag, {}},
+                              {u"SFZH", u"String", Conv::Text, cells(No)},
+                              {u"ZC", u"String", Conv::Choice, cells(ZC)},
+                              {u"ZW", u"String", Conv::Text, cells(ZW)},
+                              {u"ZZDW", u"String", Conv::Text, cells(Szdw)},
+                              {u"WCGZ", u"String", Conv::Text, cells(GZ)}},
+                             store::save::FirstColumnTest::Trimmed,
+                             true}});
+
     QList<QWidget*> order = leader_->tabSequence() + members_->tabSequence();
     order << cmdSave << cmdPrevious << cmdNext;
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -130,42 +148,20 @@ QLineEdit* Form16::txtGZ(int row) const {
     return gridOf(row)->text(rowIn(row), GZ);
 }
 
-QString Form16::value(int row, int column) const {
-    return gridOf(row)->value(rowIn(row), column);
-}
-
-QString Form16::saveFun() {
-    // Every incomplete row takes the focus in turn, so it ends in the last empty box.
-    bool incomplete = false;
+// One problem for all incomplete rows; its box is the last empty one, where the focus has
+// always ended.
+QList<Problem> Form16::check() const {
+    QLineEdit* lastEmpty = nullptr;
     for (int r = 0; r < kRows; ++r) {
         if (txtName(r)->text().isEmpty())
             continue;
-        for (QLineEdit* required : {txtSzdw(r), txtGZ(r)}) {
-            if (required->text().isEmpty()) {
-                required->setFocus(Qt::OtherFocusReason);
-                incomplete = true;
-            }
-        }
+        for (QLineEdit* required : {txtSzdw(r), txtGZ(r)})
+            if (required->text().isEmpty())
+                lastEmpty = required;
     }
-    if (incomplete)
-        return QStringLiteral("人员的工作单位或完成的具体工作信息不能为空，请检查！");
-
-    std::vector<QStringList> rows;
-    for (int r = 0; r < kRows; ++r)
-        rows.push_back({value(r, Name), r == 0 ? QStringLiteral("1") : QStringLiteral("0"),
-                        value(r, No), value(r, ZC), value(r, ZW), value(r, Szdw), value(r, GZ)});
-    const QString string = QStringLiteral("String");
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        store::save::recordList(doc, QStringLiteral("cyry"), QStringLiteral("ryqk"),
-                                {{QStringLiteral("XM"), string},
-                                 {QStringLiteral("SFFZR"), string},
-                                 {QStringLiteral("SFZH"), string},
-                                 {QStringLiteral("ZC"), string},
-                                 {QStringLiteral("ZW"), string},
-                                 {QStringLiteral("ZZDW"), string},
-                                 {QStringLiteral("WCGZ"), string}},
-                                rows);
-    });
+    if (!lastEmpty)
+        return {};
+    return {{QStringLiteral("人员的工作单位或完成的具体工作信息不能为空，请检查！"), lastEmpty}};
 }
 
 } // namespace pages

@@ -16,7 +16,7 @@ class Form16 : public Page {
 public:
     explicit Form16(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     static constexpr int kRows = 12; // row 0 is the leader, filled by the main window
     QLineEdit* txtName(int row) const;
@@ -34,7 +34,6 @@ private:
     enum Column { Name, No, ZW, ZC, Szdw, GZ };
     RowGrid* gridOf(int row) const;
     int rowIn(int row) const { return row == 0 ? 0 : row - 1; }
-    QString value(int row, int column) const;
     void loadTitles();
 
     RowGrid* leader_;

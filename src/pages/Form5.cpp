@@ -1,7 +1,5 @@
 #include "Form5.h"
 
-#include "store/ReportDoc.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -59,6 +57,23 @@ Form5::Form5(PageHost& host, QWidget* parent)
         new QLabel(QStringLiteral("专利总数=国内专利＋国外专利≥发明专利＋实用新型。"), this);
     addPart(note);
 
+    setBindings({
+        FieldBinding{u"jxbg", u"SQZL", u"int", txtZls1, Conv::Number},
+        FieldBinding{u"jxbg", u"FMZL", u"int", txtFm_SQ1, Conv::Number},
+        FieldBinding{u"jxbg", u"SYXX", u"int", txtXx_SQ1, Conv::Number},
+        FieldBinding{u"jxbg", u"GWZL", u"int", txtGw_SQ1, Conv::Number},
+        FieldBinding{u"jxbg", u"YSQZL", u"int", txtZls2, Conv::Number},
+        FieldBinding{u"jxbg", u"YSQZL_FMZL", u"int", txtFm_SQ2, Conv::Number},
+        FieldBinding{u"jxbg", u"YSQZL_SYXX", u"int", txtXx_SQ2, Conv::Number},
+        FieldBinding{u"jxbg", u"YSQZL_GWSQ", u"int", txtGw_SQ2, Conv::Number},
+        ListBinding{u"sqzl",
+                    u"zlqk",
+                    {{u"ZLMC", u"String", Conv::Text, cellsOf(txtName)},
+                     {u"SHQSHQH", u"String", Conv::Text, cellsOf(txtNo)},
+                     {u"SHQSHQSJ", u"String", Conv::PatentDate, cellsOf(txtDate)},
+                     {u"GB", u"String", Conv::Text, cellsOf(txtGB)},
+                     {u"LB", u"String", Conv::Choice, cellsOf(txtLB)}}},
+    });
     Form_Load();
 }
 
@@ -69,39 +84,24 @@ void Form5::Form_Load() {
     loadCodeList(rows, LB, QStringLiteral("LEIBIE"), QStringLiteral("form5"));
 }
 
-QString Form5::saveFun() {
+QList<Problem> Form5::check() const {
+    QList<Problem> problems;
     const double applied = numericValue(txtZls1);
     const double granted = numericValue(txtZls2);
     if (applied < numericValue(txtFm_SQ1) + numericValue(txtXx_SQ1))
-        return QStringLiteral("已申请专利数不得小于发明专利数与实用新型专利数的和");
+        problems.push_back(
+            {QStringLiteral("已申请专利数不得小于发明专利数与实用新型专利数的和"), txtFm_SQ1});
     if (applied < numericValue(txtGw_SQ1))
-        return QStringLiteral("已申请专利数不得小于申请国外专利数");
+        problems.push_back({QStringLiteral("已申请专利数不得小于申请国外专利数"), txtGw_SQ1});
     if (granted < numericValue(txtFm_SQ2) + numericValue(txtXx_SQ2))
-        return QStringLiteral("已授权专利数不得小于发明专利数与实用新型专利数的和");
+        problems.push_back(
+            {QStringLiteral("已授权专利数不得小于发明专利数与实用新型专利数的和"), txtZls2});
     if (granted < numericValue(txtGw_SQ2))
-        return QStringLiteral("已授权专利数不得小于国外授权专利数");
+        problems.push_back({QStringLiteral("已授权专利数不得小于国外授权专利数"), txtZls2});
     if (applied > 0 && txtName[0]->text().trimmed().isEmpty())
-        return QStringLiteral("必须填写专利情况,请在列表中填写专利情况!");
-
-    const std::pair<const char16_t*, QLineEdit*> counts[] = {
-        {u"SQZL", txtZls1},         {u"FMZL", txtFm_SQ1},       {u"SYXX", txtXx_SQ1},
-        {u"GWZL", txtGw_SQ1},       {u"YSQZL", txtZls2},        {u"YSQZL_FMZL", txtFm_SQ2},
-        {u"YSQZL_SYXX", txtXx_SQ2}, {u"YSQZL_GWSQ", txtGw_SQ2},
-    };
-    const QString text = QStringLiteral("String");
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        const auto jxbg = store::save::form(doc, QStringLiteral("jxbg"));
-        for (const auto& [name, box] : counts)
-            store::save::setField(jxbg, QString::fromUtf16(name), QStringLiteral("int"),
-                                  countText(box));
-        store::save::recordList(doc, QStringLiteral("sqzl"), QStringLiteral("zlqk"),
-                                {{QStringLiteral("ZLMC"), text},
-                                 {QStringLiteral("SHQSHQH"), text},
-                                 {QStringLiteral("SHQSHQSJ"), text},
-                                 {QStringLiteral("GB"), text},
-                                 {QStringLiteral("LB"), text}},
-                                gridRows(rows, dateFormat()));
-    });
+        problems.push_back(
+            {QStringLiteral("必须填写专利情况,请在列表中填写专利情况!"), txtName[0]});
+    return problems;
 }
 
 } // namespace pages

@@ -16,7 +16,7 @@ class Form5 : public ResultPage {
 public:
     explicit Form5(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     // The storage format of the patent dates: no leading zeros, as 2009-1-5.
     static QString dateFormat() { return QStringLiteral("yyyy-M-d"); }

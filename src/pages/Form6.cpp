@@ -1,6 +1,5 @@
 #include "Form6.h"
 
-#include "store/ReportDoc.h"
 #include "store/ui/Dialogs.h"
 
 #include <QAbstractButton>
@@ -74,6 +73,23 @@ Form6::Form6(PageHost& host, QWidget* parent)
     txtNo = columnCells<QLineEdit>(rows, No);
     txtDate = columnCells<QDateEdit>(rows, Date);
 
+    setBindings({
+        FieldBinding{u"jxbg", u"YFBLW", u"int", txt1, Conv::Number},
+        FieldBinding{u"jxbg", u"GWKW", u"int", txt2, Conv::Number},
+        FieldBinding{u"jxbg", u"GNKW", u"int", txt3, Conv::Number},
+        FieldBinding{u"jxbg", u"HYXD", u"int", txt4, Conv::Number},
+        FieldBinding{u"jxbg", u"QTSL", u"int", Text3, Conv::Number},
+        FieldBinding{u"jxbg", u"SCI", u"int", txt5, Conv::Number},
+        FieldBinding{u"jxbg", u"EI", u"int", Text1, Conv::Number},
+        FieldBinding{u"jxbg", u"ISTP", u"int", Text2, Conv::Number},
+        FieldBinding{u"jxbg", u"TRYY", u"int", txt6, Conv::Number},
+        ListBinding{u"fblz",
+                    u"lzqk",
+                    {{u"LWTM", u"String", Conv::Text, cellsOf(txtName)},
+                     {u"CBSH", u"String", Conv::Text, cellsOf(txtGB)},
+                     {u"JQH", u"String", Conv::Text, cellsOf(txtNo)},
+                     {u"CBRQ", u"String", Conv::Date, cellsOf(txtDate)}}},
+    });
     Form_Load();
 }
 
@@ -108,32 +124,18 @@ bool Form6::eventFilter(QObject* watched, QEvent* event) {
     return ResultPage::eventFilter(watched, event);
 }
 
-QString Form6::saveFun() {
+QList<Problem> Form6::check() const {
+    QList<Problem> problems;
     if (const QString message = indexedRule(); !message.isEmpty())
-        return message;
+        problems.push_back({message, txt5});
     const double total = numericValue(txt1);
     if (total != numericValue(txt2) + numericValue(txt3) + numericValue(txt4))
-        return QStringLiteral("国外刊物，国内刊物，会议宣读总和应等于论著总数！");
+        problems.push_back(
+            {QStringLiteral("国外刊物，国内刊物，会议宣读总和应等于论著总数！"), txt2});
     if (total > 0 && txtName[0]->text().trimmed().isEmpty())
-        return QStringLiteral("必须填写发表论著情况,请在列表中填写发表论著情况!");
-
-    const std::pair<const char16_t*, QLineEdit*> counts[] = {
-        {u"YFBLW", txt1}, {u"GWKW", txt2}, {u"GNKW", txt3},  {u"HYXD", txt4}, {u"QTSL", Text3},
-        {u"SCI", txt5},   {u"EI", Text1},  {u"ISTP", Text2}, {u"TRYY", txt6},
-    };
-    const QString text = QStringLiteral("String");
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        const auto jxbg = store::save::form(doc, QStringLiteral("jxbg"));
-        for (const auto& [name, box] : counts)
-            store::save::setField(jxbg, QString::fromUtf16(name), QStringLiteral("int"),
-                                  countText(box));
-        store::save::recordList(doc, QStringLiteral("fblz"), QStringLiteral("lzqk"),
-                                {{QStringLiteral("LWTM"), text},
-                                 {QStringLiteral("CBSH"), text},
-                                 {QStringLiteral("JQH"), text},
-                                 {QStringLiteral("CBRQ"), text}},
-                                gridRows(rows, QStringLiteral("yyyy.MM.dd")));
-    });
+        problems.push_back(
+            {QStringLiteral("必须填写发表论著情况,请在列表中填写发表论著情况!"), txtName[0]});
+    return problems;
 }
 
 } // namespace pages

@@ -16,7 +16,7 @@ class Form6 : public ResultPage {
 public:
     explicit Form6(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     QLineEdit* txt1; // published papers; also fed by the work indicators page
     QLineEdit* txt2;

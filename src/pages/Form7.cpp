@@ -1,7 +1,6 @@
 #include "Form7.h"
 
 #include "Money.h"
-#include "store/ReportDoc.h"
 #include "store/ui/Common.h"
 
 #include <QComboBox>
@@ -61,6 +60,24 @@ Form7::Form7(PageHost& host, QWidget* parent)
     for (QLineEdit* age : txtNo)
         connect(age, &QLineEdit::textChanged, this, [age] { ui::clearIfNotNumeric(age); });
 
+    setBindings({
+        FieldBinding{kSummaryForm, u"PYRC_ZSH", u"int", txtRC, Conv::Number},
+        FieldBinding{kSummaryForm, u"PYRC_BSHH", u"int", txtRC_1[0], Conv::Number},
+        FieldBinding{kSummaryForm, u"PYRC_BSH", u"int", txtRC_1[1], Conv::Number},
+        FieldBinding{kSummaryForm, u"PYRC_SSH", u"int", txtRC_1[2], Conv::Number},
+        FieldBinding{kSummaryForm, u"PYRC_XSH", u"int", txtRC_1[3], Conv::Number},
+        FieldBinding{kSummaryForm, u"JSHZHCH_ZSH", u"int", txtJS, Conv::Number},
+        FieldBinding{kSummaryForm, u"JSHZHCH_ZHG", u"int", txtJS_1[0], Conv::Number},
+        FieldBinding{kSummaryForm, u"JSHZHCH_FG", u"int", txtJS_1[1], Conv::Number},
+        FieldBinding{kSummaryForm, u"JSHZHCH_ZHJ", u"int", txtJS_1[2], Conv::Number},
+        ListBinding{u"rcpy",
+                    u"rcqk",
+                    {{u"XM", u"String", Conv::Text, cellsOf(txtName)},
+                     {u"LN", u"String", Conv::Figure, cellsOf(txtNo)},
+                     {u"BYSJ", u"String", Conv::Date, cellsOf(txtDate)},
+                     {u"BYYX", u"String", Conv::Text, cellsOf(txtGB)},
+                     {u"XW", u"String", Conv::Choice, cellsOf(cmbQtxw)}}},
+    });
     Form_Load();
 }
 
@@ -76,37 +93,19 @@ void Form7::txtJS_1_Change() {
     txtJS->setText(sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end())).toPlainText());
 }
 
-QString Form7::saveFun() {
+QList<Problem> Form7::check() const {
+    QList<Problem> problems;
     const Decimal trained = sumOf(QList<QLineEdit*>(txtRC_1.begin(), txtRC_1.end()));
     const Decimal promoted = sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end()));
     const Decimal total = store::numberValue(txtRC->text());
     if (total != trained)
-        return QStringLiteral("培养人才各项之和应与培养人才总数相等！");
+        problems.push_back({QStringLiteral("培养人才各项之和应与培养人才总数相等！"), txtRC_1[0]});
     if (total > Decimal() && txtName[0]->text().trimmed().isEmpty())
-        return QStringLiteral("必须填写人才培养情况,请在列表中填写人才培养情况!");
+        problems.push_back(
+            {QStringLiteral("必须填写人才培养情况,请在列表中填写人才培养情况!"), txtName[0]});
     if (store::numberValue(txtJS->text()) != promoted)
-        return QStringLiteral("晋升职称各项之和应与晋升职称总数相等！");
-
-    const std::pair<const char16_t*, QLineEdit*> counts[] = {
-        {u"PYRC_ZSH", txtRC},         {u"PYRC_BSHH", txtRC_1[0]},  {u"PYRC_BSH", txtRC_1[1]},
-        {u"PYRC_SSH", txtRC_1[2]},    {u"PYRC_XSH", txtRC_1[3]},   {u"JSHZHCH_ZSH", txtJS},
-        {u"JSHZHCH_ZHG", txtJS_1[0]}, {u"JSHZHCH_FG", txtJS_1[1]}, {u"JSHZHCH_ZHJ", txtJS_1[2]},
-    };
-    const QString text = QStringLiteral("String");
-    std::vector<QStringList> people = gridRows(rows, QStringLiteral("yyyy.MM.dd"));
-    for (QStringList& person : people)
-        person[Age] = store::completeNumber(person[Age]);
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        for (const auto& [name, box] : counts)
-            store::save::setSummaryField(doc, QString::fromUtf16(name), countText(box));
-        store::save::recordList(doc, QStringLiteral("rcpy"), QStringLiteral("rcqk"),
-                                {{QStringLiteral("XM"), text},
-                                 {QStringLiteral("LN"), text},
-                                 {QStringLiteral("BYSJ"), text},
-                                 {QStringLiteral("BYYX"), text},
-                                 {QStringLiteral("XW"), text}},
-                                people);
-    });
+        problems.push_back({QStringLiteral("晋升职称各项之和应与晋升职称总数相等！"), txtJS_1[0]});
+    return problems;
 }
 
 } // namespace pages

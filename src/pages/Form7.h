@@ -17,7 +17,7 @@ class Form7 : public ResultPage {
 public:
     explicit Form7(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     QLineEdit* txtRC;                  // trained people; read-only, fed by the work indicators page
     std::array<QLineEdit*, 4> txtRC_1; // postdoctoral, doctor, master, bachelor

@@ -1,7 +1,5 @@
 #include "Form8.h"
 
-#include "store/ReportDoc.h"
-
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -31,6 +29,14 @@ Form8::Form8(PageHost& host, QWidget* parent)
     txtNo = columnCells<QLineEdit>(rows, No);
     txtDate = columnCells<QDateEdit>(rows, Date);
 
+    setBindings({
+        FieldBinding{kSummaryForm, u"JDCHG_ZSH", u"int", txtCGZS, Conv::Number},
+        ListBinding{u"jdcg",
+                    u"cgqk",
+                    {{u"CGMC", u"String", Conv::Text, cellsOf(txtName)},
+                     {u"JDDW", u"String", Conv::Text, cellsOf(txtNo)},
+                     {u"JDRQ", u"String", Conv::Date, cellsOf(txtDate)}}},
+    });
     Form_Load();
 }
 
@@ -39,19 +45,12 @@ void Form8::Form_Load() {
     setTabSequence(QList<QWidget*>{txtCGZS} + rows->tabSequence());
 }
 
-QString Form8::saveFun() {
+QList<Problem> Form8::check() const {
+    QList<Problem> problems;
     if (numericValue(txtCGZS) > 0 && txtName[0]->text().trimmed().isEmpty())
-        return QStringLiteral("必须填写鉴定成果情况,请在列表中填写鉴定成果情况!");
-
-    const QString text = QStringLiteral("String");
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        store::save::setSummaryField(doc, QStringLiteral("JDCHG_ZSH"), countText(txtCGZS));
-        store::save::recordList(doc, QStringLiteral("jdcg"), QStringLiteral("cgqk"),
-                                {{QStringLiteral("CGMC"), text},
-                                 {QStringLiteral("JDDW"), text},
-                                 {QStringLiteral("JDRQ"), text}},
-                                gridRows(rows, QStringLiteral("yyyy.MM.dd")));
-    });
+        problems.push_back(
+            {QStringLiteral("必须填写鉴定成果情况,请在列表中填写鉴定成果情况!"), txtName[0]});
+    return problems;
 }
 
 } // namespace pages

@@ -15,7 +15,7 @@ class Form8 : public ResultPage {
 public:
     explicit Form8(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     QLineEdit* txtCGZS;
 

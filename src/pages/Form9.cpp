@@ -1,7 +1,6 @@
 #include "Form9.h"
 
 #include "Money.h"
-#include "store/ReportDoc.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -41,6 +40,18 @@ Form9::Form9(PageHost& host, QWidget* parent)
     cmb1 = columnCells<QComboBox>(rows, Grade);
     txtDate = columnCells<QDateEdit>(rows, Date);
 
+    setBindings({
+        FieldBinding{kSummaryForm, u"HJCHG_ZSH", u"int", txtCG, Conv::Number},
+        FieldBinding{kSummaryForm, u"HJCHG_GJ", u"int", txtCG1[0], Conv::Number},
+        FieldBinding{kSummaryForm, u"HJCHG_SHSH", u"int", txtCG1[1], Conv::Number},
+        FieldBinding{kSummaryForm, u"HJCHG_QT", u"int", txtCG1[2], Conv::Number},
+        ListBinding{u"hjcg",
+                    u"hjqk",
+                    {{u"CGMC", u"String", Conv::Text, cellsOf(txtName)},
+                     {u"JLMC", u"String", Conv::Text, cellsOf(txtNo)},
+                     {u"DJ", u"String", Conv::Choice, cellsOf(cmb1)},
+                     {u"SJRQ", u"String", Conv::Date, cellsOf(txtDate)}}},
+    });
     Form_Load();
 }
 
@@ -53,27 +64,12 @@ void Form9::txtCG1_Change() {
     txtCG->setText(sumOf(QList<QLineEdit*>(txtCG1.begin(), txtCG1.end())).toPlainText());
 }
 
-QString Form9::saveFun() {
+QList<Problem> Form9::check() const {
+    QList<Problem> problems;
     if (numericValue(txtCG) > 0 && txtName[0]->text().trimmed().isEmpty())
-        return QStringLiteral("必须填写获奖成果情况,请在列表中填写获奖成果情况!");
-
-    const std::pair<const char16_t*, QLineEdit*> counts[] = {
-        {u"HJCHG_ZSH", txtCG},
-        {u"HJCHG_GJ", txtCG1[0]},
-        {u"HJCHG_SHSH", txtCG1[1]},
-        {u"HJCHG_QT", txtCG1[2]},
-    };
-    const QString text = QStringLiteral("String");
-    return store::save::withReportDoc([&](store::XmlDocument& doc) {
-        for (const auto& [name, box] : counts)
-            store::save::setSummaryField(doc, QString::fromUtf16(name), countText(box));
-        store::save::recordList(doc, QStringLiteral("hjcg"), QStringLiteral("hjqk"),
-                                {{QStringLiteral("CGMC"), text},
-                                 {QStringLiteral("JLMC"), text},
-                                 {QStringLiteral("DJ"), text},
-                                 {QStringLiteral("SJRQ"), text}},
-                                gridRows(rows, QStringLiteral("yyyy.MM.dd")));
-    });
+        problems.push_back(
+            {QStringLiteral("必须填写获奖成果情况,请在列表中填写获奖成果情况!"), txtName[0]});
+    return problems;
 }
 
 } // namespace pages

@@ -16,7 +16,7 @@ class Form9 : public ResultPage {
 public:
     explicit Form9(PageHost& host, QWidget* parent = nullptr);
 
-    QString saveFun() override;
+    QList<Problem> check() const override;
 
     QLineEdit* txtCG;                 // total; computed
     std::array<QLineEdit*, 3> txtCG1; // national, provincial or ministerial, other

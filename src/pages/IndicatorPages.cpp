@@ -49,7 +49,6 @@ struct IndicatorPageSpec {
     int figureLength;
     ui::KeyFilterKind figureKeys;
     const char16_t* figureType;
-    bool focusEmptyFigure;
     std::array<IndicatorText, 2> texts; // contract, actual
     int textLength;
 };
@@ -76,7 +75,6 @@ const IndicatorPageSpec& form4Spec() {
         8,
         ui::KeyFilterKind::Decimal,
         u"Float",
-        true,
         {{{u"txtGD", u"合同规定", u"xyzb_HT", nullptr},
           {u"txtWC", u"实际完成", u"xyzb_WC", nullptr}}},
         810,
@@ -107,7 +105,6 @@ const IndicatorPageSpec& form4_1Spec() {
         4,
         ui::KeyFilterKind::Digit,
         u"int",
-        false,
         {{{u"txtGD", u"合同规定", u"gzzb_HT", nullptr},
           {u"txtWC", u"实际完成", u"gzzb_WC", nullptr}}},
         810,
@@ -128,7 +125,6 @@ const IndicatorPageSpec& form4_2Spec() {
         0,
         ui::KeyFilterKind::EnterMovesOn,
         nullptr,
-        false,
         {{{u"txtGD", u"合同规定", u"cgzb_HT", u"成果指标合同规定文字说明不能为空，请填写数据！"},
           {u"TxtWC", u"实际完成", u"cgzb_WC", u"成果指标实际完成文字说明不能为空，请填写数据！"}}},
         200,
@@ -178,6 +174,17 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QW
         store::getReportDoc();
         this->host().cmdButton_Click(spec_.nextPage);
     });
+
+    // Figures go in as typed, a figure left on the way to a number completed ("12." as 12);
+    // unlike the narrative pages, the texts keep their line breaks.
+    Bindings bindings;
+    for (size_t i = 0; i < figures_.size(); ++i)
+        bindings.push_back(FieldBinding{u"jxbg", config.figures[i].field, config.figureType,
+                                        figures_[i], Conv::Figure});
+    for (size_t i = 0; i < texts_.size(); ++i)
+        bindings.push_back(
+            FieldBinding{u"jxbgdoc", config.texts[i].field, u"String", texts_[i], Conv::Text});
+    setBindings(std::move(bindings));
 
     Form_Load();
 }
@@ -239,42 +246,17 @@ void IndicatorPage::onFigureTextChanged(QLineEdit* box) {
 
 void IndicatorPage::figureChanged(QLineEdit*) {}
 
-QString IndicatorPage::saveFun() {
-    for (size_t i = 0; i < figures_.size(); ++i) {
-        if (figures_[i]->text().trimmed().isEmpty()) {
-            if (spec_.focusEmptyFigure)
-                figures_[i]->setFocus();
-            return text(spec_.figures[i].emptyMessage);
-        }
-    }
+QList<Problem> IndicatorPage::check() const {
+    QList<Problem> problems;
+    for (size_t i = 0; i < figures_.size(); ++i)
+        if (figures_[i]->text().trimmed().isEmpty())
+            problems.push_back({text(spec_.figures[i].emptyMessage), figures_[i]});
     for (size_t i = 0; i < texts_.size(); ++i) {
         const char16_t* message = spec_.texts[i].emptyMessage;
         if (message && texts_[i]->toPlainText().trimmed().isEmpty())
-            return text(message);
+            problems.push_back({text(message), texts_[i]});
     }
-    return store::save::withReportDoc([this](store::XmlDocument& doc) {
-        writeFigures(doc);
-        writeTexts(doc);
-    });
-}
-
-// Figures go in as typed, a figure left on the way to a number completed ("12." as 12).
-void IndicatorPage::writeFigures(store::XmlDocument& doc) const {
-    if (figures_.empty())
-        return;
-    const auto form = store::save::form(doc, QStringLiteral("jxbg"));
-    const QString type = text(spec_.figureType);
-    for (size_t i = 0; i < figures_.size(); ++i)
-        store::save::setField(form, text(spec_.figures[i].field), type,
-                              store::completeNumber(figures_[i]->text()));
-}
-
-// Unlike the narrative pages, these texts keep their line breaks.
-void IndicatorPage::writeTexts(store::XmlDocument& doc) const {
-    const auto form = store::save::form(doc, QStringLiteral("jxbgdoc"));
-    for (size_t i = 0; i < texts_.size(); ++i)
-        store::save::setField(form, text(spec_.texts[i].field), QStringLiteral("String"),
-                              texts_[i]->toPlainText());
+    return problems;
 }
 
 Form4::Form4(PageHost& host, QWidget* parent)

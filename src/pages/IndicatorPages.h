@@ -25,7 +25,7 @@ struct IndicatorPageSpec;
 class IndicatorPage : public Page {
     Q_OBJECT
 public:
-    QString saveFun() final;
+    QList<Problem> check() const final;
 
     // The figure boxes in the order they are checked and written: contract row, actual row.
     const std::vector<QLineEdit*>& figures() const { return figures_; }
@@ -49,8 +49,6 @@ protected:
 private:
     void buildFigures(QVBoxLayout* layout);
     void onFigureTextChanged(QLineEdit* box);
-    void writeFigures(store::XmlDocument& doc) const;
-    void writeTexts(store::XmlDocument& doc) const;
     void Form_Load();
 
     const IndicatorPageSpec& spec_;

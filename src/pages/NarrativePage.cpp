@@ -148,11 +148,13 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
+    Bindings bindings;
     for (const Member::Box& box : member.boxes) {
         auto* edit = new LimitedTextEdit(box.maxLength, this);
         edit->setObjectName(QString::fromUtf16(box.control));
         this->*box.slot = edit;
-        fields_.emplace_back(edit, QString::fromUtf16(box.field));
+        fields_.push_back(edit);
+        bindings.push_back(FieldBinding{u"jxbgdoc", box.field, u"String", edit, Conv::OneLine});
         if (box.frame) {
             auto* frame = new QGroupBox(QString::fromUtf16(box.frame), this);
             auto* inner = new QVBoxLayout(frame);
@@ -183,25 +185,17 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
     connect(cmdNext, &QPushButton::clicked, this,
             [this] { this->host().cmdButton_Click(member_.next); });
 
+    setBindings(std::move(bindings));
     Form_Load();
 }
 
 void NarrativePage::Form_Load() {
     QList<QWidget*> order;
-    for (const auto& entry : fields_)
-        order << entry.first;
+    for (LimitedTextEdit* box : fields_)
+        order << box;
     order << cmdSave << cmdPrevious << cmdNext;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-}
-
-QString NarrativePage::saveFun() {
-    return store::save::withReportDoc([this](store::XmlDocument& doc) {
-        const store::XmlNode form = store::save::form(doc, QStringLiteral("jxbgdoc"));
-        for (const auto& [box, field] : fields_)
-            store::save::setField(form, field, QStringLiteral("String"),
-                                  store::removeLineBreaks(box->toPlainText()));
-    });
 }
 
 } // namespace pages

@@ -51,8 +51,6 @@ public:
     static NarrativePage* create(PageHost& host, const QString& formName,
                                  QWidget* parent = nullptr);
 
-    QString saveFun() override;
-
     // Form2 and Form3 have the contract box and the achieved box; Form10 and Form13 have
     // txtDoc. The boxes a page does not have stay null.
     LimitedTextEdit* txtHtgd = nullptr;
@@ -70,8 +68,8 @@ private:
     void Form_Load();
 
     const Member& member_;
-    // The boxes with their field names, in the order they are written.
-    std::vector<std::pair<LimitedTextEdit*, QString>> fields_;
+    // The boxes in tab order.
+    std::vector<LimitedTextEdit*> fields_;
 };
 
 } // namespace pages

@@ -59,6 +59,30 @@ Page::Page(PageHost& host, const QString& formName, QWidget* parent)
     setObjectName(formName);
 }
 
+void Page::save(store::XmlDocument& doc) const {
+    write(doc, bindings_);
+}
+
+void Page::load(const store::FormIndex& forms) {
+    read(forms, bindings_);
+}
+
+QString Page::saveFun() {
+    const QList<Problem> problems = check();
+    if (!problems.isEmpty()) {
+        if (QWidget* box = problems.front().control)
+            box->setFocus(Qt::OtherFocusReason);
+        return problems.front().message;
+    }
+    if (!confirmSave())
+        return QStringLiteral("用户取消");
+    const QString result =
+        store::save::withReportDoc([this](store::XmlDocument& doc) { save(doc); });
+    if (result.isEmpty())
+        afterSave();
+    return result;
+}
+
 void Page::saveAndPackage() {
     const QString message = saveFun();
     if (!message.isEmpty()) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Binding.h"
+
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -86,6 +90,12 @@ public:
     Form16* membersPage();
 };
 
+// What is wrong on a page: the message the user reads, and the box to put right.
+struct Problem {
+    QString message;
+    QPointer<QWidget> control;
+};
+
 // One report page. Its objectName is its form name ("Form1").
 class Page : public QWidget {
     Q_OBJECT
@@ -93,9 +103,20 @@ public:
     Page(PageHost& host, const QString& formName, QWidget* parent = nullptr);
     QString formName() const { return objectName(); }
 
+    // Everything the page's rules find wrong, in the order the page checks it. Saves
+    // nothing and shows nothing.
+    virtual QList<Problem> check() const { return {}; }
+    // Writes the page into the document. Checks nothing.
+    virtual void save(store::XmlDocument& doc) const;
+    // Fills the page from a document's forms.
+    virtual void load(const store::FormIndex& forms);
+    // What the page writes and reads, control by control, in the order it writes them.
+    const Bindings& bindings() const { return bindings_; }
+
     // Checks the page and writes it into the report document: "" when saved, otherwise the
-    // message to show; "用户取消" when the user declined a question of the page.
-    virtual QString saveFun() = 0;
+    // message of the first problem, whose box takes the focus; "用户取消" when the user
+    // declined a question of the page.
+    virtual QString saveFun();
 
 signals:
     // The page's "保存" wrote it into the report document.
@@ -103,11 +124,18 @@ signals:
 
 protected:
     PageHost& host() const { return host_; }
+    void setBindings(Bindings bindings) { bindings_ = std::move(bindings); }
+    // Questions or warnings the page puts to the user once its checks passed; false when the
+    // user declined.
+    virtual bool confirmSave() { return true; }
+    // What follows a save that reached the disk.
+    virtual void afterSave() {}
     // The "保存" button: the page's save, then the save command.
     void saveAndPackage();
 
 private:
     PageHost& host_;
+    Bindings bindings_;
 };
 
 // The hint every page shows above its buttons.

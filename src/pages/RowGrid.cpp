@@ -104,6 +104,13 @@ QList<QWidget*> RowGrid::tabSequence() const {
     return order;
 }
 
+std::vector<QWidget*> RowGrid::column(int column) const {
+    std::vector<QWidget*> cells;
+    for (int r = 0; r < rows_; ++r)
+        cells.push_back(cell(r, column));
+    return cells;
+}
+
 QString RowGrid::value(int row, int column, const QString& dateFormat) const {
     QWidget* w = cell(row, column);
     if (auto* box = qobject_cast<QLineEdit*>(w))

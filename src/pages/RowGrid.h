@@ -42,6 +42,8 @@ public:
     int columnIndex(const QString& name) const;
 
     QWidget* cell(int row, int column) const;
+    // The cells of one column, by row.
+    std::vector<QWidget*> column(int column) const;
     QLineEdit* text(int row, int column) const;
     QDateEdit* date(int row, int column) const;
     QComboBox* list(int row, int column) const;

@@ -298,7 +298,7 @@ void frmMain::loadExpenditure(const store::XmlDocument& doc) {
     Form12* expenditure = expenditurePage(target);
     if (!expenditure)
         return;
-    const QStringList left = expenditure->load(rows);
+    const QStringList left = expenditure->loadTable(rows);
     if (target != inForce && Form12::holdAmounts(rows))
         ui::inform(this, QStringLiteral("经费支出是按%1填写的，与计划类别“%2”不符。这些金额已"
                                         "保留在原科目下，保存“项目基本情况”时将询问如何处理。")

@@ -4,6 +4,7 @@
 #include "Number.h"
 #include "Paths.h"
 
+#include <cstring>
 #include <memory>
 
 namespace store {
@@ -33,6 +34,32 @@ XmlDocument& getReportDoc() {
 
 void discardReportDoc() {
     shared().reset();
+}
+
+FormIndex::FormIndex(const XmlDocument& doc) {
+    const XmlNode root = doc.root();
+    for (XmlNode n = nextInDocumentOrder(root, root); n; n = nextInDocumentOrder(n, root)) {
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), "Form") == 0)
+            forms_.emplace(QString::fromUtf8(n.attribute("Name").value()), n); // keeps the first
+    }
+}
+
+XmlNode FormIndex::form(const QString& name) const {
+    const auto it = forms_.find(name);
+    return it == forms_.end() ? XmlNode() : it->second;
+}
+
+XmlNode FormIndex::summary() const {
+    const XmlNode cgcx = form(QStringLiteral("cgcx"));
+    return cgcx ? cgcx.child("cgqk") : XmlNode();
+}
+
+QString fieldText(const XmlNode& parent, const QString& name) {
+    const XmlNode field =
+        parent
+            ? XmlDocument::selectSingleNode(parent, QStringLiteral("Field[@Name='%1']").arg(name))
+            : XmlNode();
+    return field ? XmlDocument::text(field) : QString();
 }
 
 QString VerifyXML() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace store {
@@ -18,6 +19,23 @@ void discardReportDoc();
 
 // The label of the first part of the report that was never saved, or "" when complete.
 QString VerifyXML();
+
+// The forms of a document by name, the first of each name in document order, found in one
+// pass, so that loading stays linear in the size of the document.
+class FormIndex {
+public:
+    explicit FormIndex(const XmlDocument& doc);
+    // The form, or a null node.
+    XmlNode form(const QString& name) const;
+    // The shared summary element `cgqk` of Form "cgcx", or a null node.
+    XmlNode summary() const;
+
+private:
+    std::map<QString, XmlNode> forms_;
+};
+
+// A Field's text below parent, or a null string when parent or the field is missing.
+QString fieldText(const XmlNode& parent, const QString& name);
 
 // The save convention every page follows. All of these throw XmlError on failure.
 namespace save {

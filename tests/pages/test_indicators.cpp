@@ -157,7 +157,7 @@ QStringList storedFields(const char* form) {
 
 } // namespace
 
-TEST_F(IndicatorPageTest, FiguresAreCheckedInTableOrderAndOnlyForm4MovesTheFocus) {
+TEST_F(IndicatorPageTest, FiguresAreCheckedInTableOrderAndTheFocusGoesToTheEmptyOne) {
     for (const char16_t* form : {u"Form4", u"Form4_1"}) {
         SCOPED_TRACE(str(form).toStdString());
         QFile::remove(store::dataFilePath());
@@ -169,10 +169,7 @@ TEST_F(IndicatorPageTest, FiguresAreCheckedInTableOrderAndOnlyForm4MovesTheFocus
         for (const Figure& f : c.figures) {
             page->cmdSave->setFocus();
             EXPECT_EQ(page->saveFun(), str(f.subject) + QStringLiteral("不能为空") + kZero);
-            QWidget* expectedFocus = str(form) == u"Form4"
-                                         ? static_cast<QWidget*>(figureBox(page.get(), f.box))
-                                         : page->cmdSave;
-            EXPECT_EQ(QApplication::focusWidget(), expectedFocus);
+            EXPECT_EQ(QApplication::focusWidget(), figureBox(page.get(), f.box));
             EXPECT_FALSE(folder.exists(QStringLiteral("Data.xml")));
             QTest::keyClicks(figureBox(page.get(), f.box), QStringLiteral("0"));
         }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "pages/Binding.h"
 #include "pages/Form1.h"
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
@@ -95,22 +96,22 @@ QByteArray zipOf(const QTemporaryDir& dir,
 TEST(LoadConversions, TableOfCases) {
     QDateEdit picker;
     picker.setDate(QDate(2010, 1, 31));
-    shell::load::yearMonth(&picker, QStringLiteral("200805"));
+    pages::assign(&picker, pages::Conv::YearMonth, QStringLiteral("200805"));
     EXPECT_EQ(picker.date(), QDate(2008, 5, 31)); // the day is kept
-    shell::load::yearMonth(&picker, QStringLiteral("200902"));
+    pages::assign(&picker, pages::Conv::YearMonth, QStringLiteral("200902"));
     EXPECT_EQ(picker.date(), QDate(2009, 2, 28)); // ...as far as the month allows
-    shell::load::yearMonth(&picker, QString());
+    pages::assign(&picker, pages::Conv::YearMonth, QString());
     EXPECT_EQ(picker.date(), QDate(2009, 2, 28));
 
-    shell::load::date(&picker, QStringLiteral("2008.05.01"));
+    pages::assign(&picker, pages::Conv::Date, QStringLiteral("2008.05.01"));
     EXPECT_EQ(picker.date(), QDate(2008, 5, 1));
-    shell::load::date(&picker, QString());
+    pages::assign(&picker, pages::Conv::Date, QString());
     EXPECT_EQ(picker.date(), QDate(2008, 5, 1));
-    shell::load::date(&picker, QStringLiteral("2008.13.01"));
+    pages::assign(&picker, pages::Conv::Date, QStringLiteral("2008.13.01"));
     EXPECT_EQ(picker.date(), QDate(2008, 5, 1));
-    shell::load::patentDate(&picker, QStringLiteral("2009-1-5"));
+    pages::assign(&picker, pages::Conv::PatentDate, QStringLiteral("2009-1-5"));
     EXPECT_EQ(picker.date(), QDate(2009, 1, 5));
-    shell::load::patentDate(&picker, QStringLiteral("不是日期"));
+    pages::assign(&picker, pages::Conv::PatentDate, QStringLiteral("不是日期"));
     EXPECT_EQ(picker.date(), QDate(2009, 1, 5));
 
     QComboBox list;
@@ -124,13 +125,13 @@ TEST(LoadConversions, TableOfCases) {
     for (const Case& c :
          {Case{"03", 1}, Case{"12", 2}, Case{"99", 0}, Case{"", -1}, Case{"x", -1}}) {
         list.setCurrentIndex(2);
-        shell::load::code(&list, QString::fromLatin1(c.value));
+        pages::assign(&list, pages::Conv::Code, QString::fromLatin1(c.value));
         EXPECT_EQ(list.currentIndex(), c.index) << c.value;
     }
     list.setCurrentIndex(1);
-    shell::load::choice(&list, QStringLiteral("c"));
+    pages::assign(&list, pages::Conv::Choice, QStringLiteral("c"));
     EXPECT_EQ(list.currentIndex(), 2);
-    shell::load::choice(&list, QStringLiteral("none"));
+    pages::assign(&list, pages::Conv::Choice, QStringLiteral("none"));
     EXPECT_EQ(list.currentIndex(), 2);
 }
 

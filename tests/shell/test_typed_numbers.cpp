@@ -1,6 +1,7 @@
 // Numbers as the user types and pastes them into the pages of the main window, followed into
 // the totals, into "Data.xml" and into the Word report's field map.
 #include "TestSupport.h"
+#include "pages/Binding.h"
 #include "report/FieldMap.h"
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
@@ -257,7 +258,7 @@ TEST(LoadConversions, APriceOfZeroIsAnEmptyPrice) {
     };
     for (const auto& [value, shown] : cases) {
         QLineEdit price(QStringLiteral("9"));
-        shell::load::price(&price, QString::fromLatin1(value));
+        pages::assign(&price, pages::Conv::Price, QString::fromLatin1(value));
         EXPECT_EQ(price.text(), QString::fromLatin1(shown)) << value;
     }
 }
