@@ -2,7 +2,7 @@
 // report: every save rewrites the whole "Data.xml", so its cost grows with the report.
 
 #include "ReportFixture.h"
-#include "pages/Form1.h"
+#include "pages/BasicsPage.h"
 #include "pages/FundingTotals.h"
 #include "store/Clock.h"
 #include "store/Codec.h"
@@ -58,7 +58,7 @@ QByteArray fullReport() {
 struct Fixture {
     QTemporaryDir dir;
     Host host;
-    std::unique_ptr<pages::Form1> page;
+    std::unique_ptr<pages::BasicsPage> page;
     QString error;
 
     Fixture() {
@@ -80,7 +80,7 @@ struct Fixture {
         store::discardReportDoc();
         store::setTodayForTests(QDate(2011, 7, 5));
 
-        page = std::make_unique<pages::Form1>(host);
+        page = std::make_unique<pages::BasicsPage>(host);
         page->txtXmmc->setText(QStringLiteral("海湾水质在线监测系统"));
         page->txtHtbh->setText(fx::kContract);
         page->txtDW->setText(QStringLiteral("澄湾海洋研究所"));

@@ -1,9 +1,9 @@
 #include "IndicatorPages.h"
 
-#include "Form5.h"
-#include "Form6.h"
-#include "Form7.h"
 #include "NarrativePage.h"
+#include "PatentsPage.h"
+#include "PublicationsPage.h"
+#include "TalentsPage.h"
 #include "store/Number.h"
 #include "store/ReportDoc.h"
 #include "store/ui/Common.h"
@@ -259,34 +259,34 @@ QList<Problem> IndicatorPage::check() const {
     return problems;
 }
 
-Form4::Form4(PageHost& host, QWidget* parent)
+BenefitIndicatorsPage::BenefitIndicatorsPage(PageHost& host, QWidget* parent)
     : IndicatorPage(host, form4Spec(), parent), txtXs_HT(figure(u"txtXs_HT")),
       txtLs_HT(figure(u"txtLs_HT")), txtCK_HT(figure(u"txtCK_HT")), txtXs_SJ(figure(u"txtXs_SJ")),
       txtLs_SJ(figure(u"txtLs_SJ")), txtCK_SJ(figure(u"txtCK_SJ")), txtWC(actualText()) {}
 
-Form4_1::Form4_1(PageHost& host, QWidget* parent)
+WorkIndicatorsPage::WorkIndicatorsPage(PageHost& host, QWidget* parent)
     : IndicatorPage(host, form4_1Spec(), parent), txtFb_HT(figure(u"txtFb_HT")),
       txtCB_HT(figure(u"txtCB_HT")), txtSq_HT(figure(u"txtSq_HT")), txtPy_HT(figure(u"txtPy_HT")),
       txtFb_SJ(figure(u"txtFb_SJ")), txtCb_SJ(figure(u"txtCb_SJ")), txtSq_SJ(figure(u"txtSq_SJ")),
       txtPy_SJ(figure(u"txtPy_SJ")), txtWC(actualText()) {}
 
-void Form4_1::figureChanged(QLineEdit* box) {
+void WorkIndicatorsPage::figureChanged(QLineEdit* box) {
     copyToResultPage(box);
 }
 
 // Runs on every change, so the totals follow keystroke by keystroke, and also when the loader
 // or a new report sets the figure; writing the total raises that page's own change handling.
-void Form4_1::copyToResultPage(const QLineEdit* source) {
+void WorkIndicatorsPage::copyToResultPage(const QLineEdit* source) {
     // The actual work figures that are also the totals of the result pages.
     QLineEdit* total = nullptr;
     if (source == txtFb_SJ) {
-        if (Form6* publications = host().publicationsPage())
+        if (PublicationsPage* publications = host().publicationsPage())
             total = publications->txt1;
     } else if (source == txtSq_SJ) {
-        if (Form5* patents = host().patentsPage())
+        if (PatentsPage* patents = host().patentsPage())
             total = patents->txtZls1;
     } else if (source == txtPy_SJ) {
-        if (Form7* talents = host().talentsPage())
+        if (TalentsPage* talents = host().talentsPage())
             total = talents->txtRC;
     }
     // A page the page table does not serve has no such box; then there is nothing to feed.
@@ -294,7 +294,7 @@ void Form4_1::copyToResultPage(const QLineEdit* source) {
         total->setText(source->text());
 }
 
-Form4_2::Form4_2(PageHost& host, QWidget* parent)
+ResultIndicatorsPage::ResultIndicatorsPage(PageHost& host, QWidget* parent)
     : IndicatorPage(host, form4_2Spec(), parent), TxtWC(actualText()) {}
 
 } // namespace pages

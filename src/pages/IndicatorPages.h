@@ -39,7 +39,7 @@ protected:
     IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QWidget* parent);
 
     QLineEdit* figure(const char16_t* name) const;
-    // What was actually achieved ("txtWC", on Form4_2 "TxtWC").
+    // What was actually achieved ("txtWC", on ResultIndicatorsPage "TxtWC").
     QPlainTextEdit* actualText() const { return texts_[1]; }
 
     // Runs once a figure's change has passed clearIfNotNumeric, for typing and for text set
@@ -57,10 +57,10 @@ private:
 };
 
 // "效益指标": sales revenue, profit and tax, export earnings, in decimals.
-class Form4 : public IndicatorPage {
+class BenefitIndicatorsPage : public IndicatorPage {
     Q_OBJECT
 public:
-    explicit Form4(PageHost& host, QWidget* parent = nullptr);
+    explicit BenefitIndicatorsPage(PageHost& host, QWidget* parent = nullptr);
 
     QLineEdit* const txtXs_HT;
     QLineEdit* const txtLs_HT;
@@ -73,10 +73,10 @@ public:
 
 // "工作指标": papers, monographs, patent applications, trained people, in whole numbers.
 // Three actual figures are also the totals of the patents, publications and talent pages.
-class Form4_1 : public IndicatorPage {
+class WorkIndicatorsPage : public IndicatorPage {
     Q_OBJECT
 public:
-    explicit Form4_1(PageHost& host, QWidget* parent = nullptr);
+    explicit WorkIndicatorsPage(PageHost& host, QWidget* parent = nullptr);
 
     // Writes an actual figure into the total box it feeds on another page, creating that page
     // when needed; boxes that feed nothing are ignored.
@@ -97,10 +97,10 @@ protected:
 };
 
 // "成果指标": the two texts only, both required.
-class Form4_2 : public IndicatorPage {
+class ResultIndicatorsPage : public IndicatorPage {
     Q_OBJECT
 public:
-    explicit Form4_2(PageHost& host, QWidget* parent = nullptr);
+    explicit ResultIndicatorsPage(PageHost& host, QWidget* parent = nullptr);
 
     QPlainTextEdit* const TxtWC;
 };

@@ -1,13 +1,13 @@
 #include "Page.h"
 
-#include "Form1.h"
-#include "Form11.h"
-#include "Form12.h"
-#include "Form15.h"
-#include "Form16.h"
-#include "Form5.h"
-#include "Form6.h"
-#include "Form7.h"
+#include "BasicsPage.h"
+#include "ExpenditurePage.h"
+#include "FundingSourcesPage.h"
+#include "MembersPage.h"
+#include "PatentsPage.h"
+#include "PublicationsPage.h"
+#include "TalentsPage.h"
+#include "UnitsPage.h"
 #include "store/ui/Dialogs.h"
 
 #include <QComboBox>
@@ -25,33 +25,34 @@ template <class P> P* pageAs(PageHost& host, const char16_t* formName) {
 
 } // namespace
 
-Form1* PageHost::basicsPage() {
-    return pageAs<Form1>(*this, u"Form1");
+BasicsPage* PageHost::basicsPage() {
+    return pageAs<BasicsPage>(*this, u"Form1");
 }
-Form5* PageHost::patentsPage() {
-    return pageAs<Form5>(*this, u"Form5");
+PatentsPage* PageHost::patentsPage() {
+    return pageAs<PatentsPage>(*this, u"Form5");
 }
-Form6* PageHost::publicationsPage() {
-    return pageAs<Form6>(*this, u"Form6");
+PublicationsPage* PageHost::publicationsPage() {
+    return pageAs<PublicationsPage>(*this, u"Form6");
 }
-Form7* PageHost::talentsPage() {
-    return pageAs<Form7>(*this, u"Form7");
+TalentsPage* PageHost::talentsPage() {
+    return pageAs<TalentsPage>(*this, u"Form7");
 }
-Form11* PageHost::fundingSourcesPage() {
-    return pageAs<Form11>(*this, u"Form11");
+FundingSourcesPage* PageHost::fundingSourcesPage() {
+    return pageAs<FundingSourcesPage>(*this, u"Form11");
 }
-Form12* PageHost::expenditurePage() {
-    const Form1* basics = basicsPage();
-    return expenditurePage(Form12::versionFor(basics ? basics->cmbJhlb->currentText() : QString()));
+ExpenditurePage* PageHost::expenditurePage() {
+    const BasicsPage* basics = basicsPage();
+    return expenditurePage(
+        ExpenditurePage::versionFor(basics ? basics->cmbJhlb->currentText() : QString()));
 }
-Form12* PageHost::expenditurePage(ExpenditureVersion version) {
-    return qobject_cast<Form12*>(page(Form12::formNameOf(version)));
+ExpenditurePage* PageHost::expenditurePage(ExpenditureVersion version) {
+    return qobject_cast<ExpenditurePage*>(page(ExpenditurePage::formNameOf(version)));
 }
-Form15* PageHost::unitsPage() {
-    return pageAs<Form15>(*this, u"Form15");
+UnitsPage* PageHost::unitsPage() {
+    return pageAs<UnitsPage>(*this, u"Form15");
 }
-Form16* PageHost::membersPage() {
-    return pageAs<Form16>(*this, u"Form16");
+MembersPage* PageHost::membersPage() {
+    return pageAs<MembersPage>(*this, u"Form16");
 }
 
 Page::Page(PageHost& host, const QString& formName, QWidget* parent)

@@ -17,19 +17,19 @@ class QPushButton;
 
 namespace pages {
 
-class Form1;
-class Form5;
-class Form6;
-class Form7;
-class Form11;
-class Form12;
-class Form15;
-class Form16;
+class BasicsPage;
+class PatentsPage;
+class PublicationsPage;
+class TalentsPage;
+class FundingSourcesPage;
+class ExpenditurePage;
+class UnitsPage;
+class MembersPage;
 class FundingTotals;
 class Page;
 
 // The two expenditure pages: ordinary plans and the special innovation funds.
-enum class ExpenditureVersion { Form12, Form12_1 };
+enum class ExpenditureVersion { Ordinary, InnovationFund };
 
 // Indices of the main window's page buttons, which cmdButton_Click takes.
 namespace button {
@@ -78,16 +78,16 @@ public:
 
     // The pages other pages work with, created on first use; nullptr where the page table
     // serves that form with another class.
-    Form1* basicsPage();
-    Form5* patentsPage();
-    Form6* publicationsPage();
-    Form7* talentsPage();
-    Form11* fundingSourcesPage();
+    BasicsPage* basicsPage();
+    PatentsPage* patentsPage();
+    PublicationsPage* publicationsPage();
+    TalentsPage* talentsPage();
+    FundingSourcesPage* fundingSourcesPage();
     // The version the plan category on the first page puts in force.
-    Form12* expenditurePage();
-    Form12* expenditurePage(ExpenditureVersion version);
-    Form15* unitsPage();
-    Form16* membersPage();
+    ExpenditurePage* expenditurePage();
+    ExpenditurePage* expenditurePage(ExpenditureVersion version);
+    UnitsPage* unitsPage();
+    MembersPage* membersPage();
 };
 
 // What is wrong on a page: the message the user reads, and the box to put right.

@@ -22,13 +22,13 @@ inline QString innovationFundCategory() {
 struct LivePageValues {
     QString planCategory; // cmbJhlb of the project information page, as displayed
 
-    // Funding-source page (Form11), total row 7.
+    // Funding-source page (FundingSourcesPage), total row 7.
     QString fundingBudgetTotal;     // txtYuS(7)
     QString fundingAdjustmentTotal; // txtPiZH(7)
     QString fundingReceivedTotal;   // txtShiJ(7)
 
     // The expenditure page chosen by the plan category (Form12_1 when it equals the
-    // innovation fund, else Form12): total row 13 and the two balances.
+    // innovation fund, else ExpenditurePage): total row 13 and the two balances.
     QString expenditureBudgetTotal; // txtYuS(13)
     QString expenditureActualTotal; // txtShiJZ(13)
     QString cityBudgetTotal;        // txtHD(13)

@@ -3,19 +3,19 @@
 #include "Banner.h"
 #include "HelpViewer.h"
 #include "Notices.h"
-#include "pages/Form1.h"
-#include "pages/Form11.h"
-#include "pages/Form12.h"
-#include "pages/Form14.h"
-#include "pages/Form15.h"
-#include "pages/Form16.h"
-#include "pages/Form5.h"
-#include "pages/Form6.h"
-#include "pages/Form7.h"
-#include "pages/Form8.h"
-#include "pages/Form9.h"
+#include "pages/AchievementsPage.h"
+#include "pages/AwardsPage.h"
+#include "pages/BasicsPage.h"
+#include "pages/EquipmentPage.h"
+#include "pages/ExpenditurePage.h"
+#include "pages/FundingSourcesPage.h"
 #include "pages/IndicatorPages.h"
+#include "pages/MembersPage.h"
 #include "pages/NarrativePage.h"
+#include "pages/PatentsPage.h"
+#include "pages/PublicationsPage.h"
+#include "pages/TalentsPage.h"
+#include "pages/UnitsPage.h"
 #include "store/ui/Dialogs.h"
 #include "submit/Form17.h"
 #include "submit/SaveCommand.h"
@@ -88,29 +88,29 @@ PageTable defaultPageTable() {
         table[QString::fromUtf16(name)] = make;
     };
     using Host = pages::PageHost;
-    add(u"Form1", [](Host& h) -> pages::Page* { return new pages::Form1(h); });
+    add(u"Form1", [](Host& h) -> pages::Page* { return new pages::BasicsPage(h); });
     for (const QString& name : pages::NarrativePage::formNames())
         table[name] = [name](Host& h) -> pages::Page* {
             return pages::NarrativePage::create(h, name);
         };
-    add(u"Form4", [](Host& h) -> pages::Page* { return new pages::Form4(h); });
-    add(u"Form4_1", [](Host& h) -> pages::Page* { return new pages::Form4_1(h); });
-    add(u"Form4_2", [](Host& h) -> pages::Page* { return new pages::Form4_2(h); });
-    add(u"Form5", [](Host& h) -> pages::Page* { return new pages::Form5(h); });
-    add(u"Form6", [](Host& h) -> pages::Page* { return new pages::Form6(h); });
-    add(u"Form7", [](Host& h) -> pages::Page* { return new pages::Form7(h); });
-    add(u"Form8", [](Host& h) -> pages::Page* { return new pages::Form8(h); });
-    add(u"Form9", [](Host& h) -> pages::Page* { return new pages::Form9(h); });
-    add(u"Form11", [](Host& h) -> pages::Page* { return new pages::Form11(h); });
+    add(u"Form4", [](Host& h) -> pages::Page* { return new pages::BenefitIndicatorsPage(h); });
+    add(u"Form4_1", [](Host& h) -> pages::Page* { return new pages::WorkIndicatorsPage(h); });
+    add(u"Form4_2", [](Host& h) -> pages::Page* { return new pages::ResultIndicatorsPage(h); });
+    add(u"Form5", [](Host& h) -> pages::Page* { return new pages::PatentsPage(h); });
+    add(u"Form6", [](Host& h) -> pages::Page* { return new pages::PublicationsPage(h); });
+    add(u"Form7", [](Host& h) -> pages::Page* { return new pages::TalentsPage(h); });
+    add(u"Form8", [](Host& h) -> pages::Page* { return new pages::AchievementsPage(h); });
+    add(u"Form9", [](Host& h) -> pages::Page* { return new pages::AwardsPage(h); });
+    add(u"Form11", [](Host& h) -> pages::Page* { return new pages::FundingSourcesPage(h); });
     add(u"Form12", [](Host& h) -> pages::Page* {
-        return new pages::Form12(h, pages::Form12::Version::Form12);
+        return new pages::ExpenditurePage(h, pages::ExpenditurePage::Version::Ordinary);
     });
     add(u"Form12_1", [](Host& h) -> pages::Page* {
-        return new pages::Form12(h, pages::Form12::Version::Form12_1);
+        return new pages::ExpenditurePage(h, pages::ExpenditurePage::Version::InnovationFund);
     });
-    add(u"Form14", [](Host& h) -> pages::Page* { return new pages::Form14(h); });
-    add(u"Form15", [](Host& h) -> pages::Page* { return new pages::Form15(h); });
-    add(u"Form16", [](Host& h) -> pages::Page* { return new pages::Form16(h); });
+    add(u"Form14", [](Host& h) -> pages::Page* { return new pages::EquipmentPage(h); });
+    add(u"Form15", [](Host& h) -> pages::Page* { return new pages::UnitsPage(h); });
+    add(u"Form16", [](Host& h) -> pages::Page* { return new pages::MembersPage(h); });
     add(u"Form17", [](Host& h) -> pages::Page* { return new submit::Form17(h); });
     return table;
 }
@@ -275,34 +275,35 @@ void frmMain::unloadFrm(const QString&) {
 }
 
 QString frmMain::expenditurePageName() {
-    const pages::Form1* form1 = basicsPage();
-    return pages::Form12::formNameOf(
-        pages::Form12::versionFor(form1 ? form1->cmbJhlb->currentText() : QString()));
+    const pages::BasicsPage* form1 = basicsPage();
+    return pages::ExpenditurePage::formNameOf(
+        pages::ExpenditurePage::versionFor(form1 ? form1->cmbJhlb->currentText() : QString()));
 }
 
 void frmMain::loadExpenditure(const store::XmlDocument& doc) {
-    using pages::Form12;
-    pages::Form1* form1 = basicsPage();
+    using pages::ExpenditurePage;
+    pages::BasicsPage* form1 = basicsPage();
     if (form1)
         form1->categorySettled();
-    const std::vector<Form12::StoredRow> rows = Form12::storedTable(doc);
+    const std::vector<ExpenditurePage::StoredRow> rows = ExpenditurePage::storedTable(doc);
     if (rows.empty())
         return;
     const QString category = form1 ? form1->cmbJhlb->currentText() : QString();
-    const Form12::Version inForce = Form12::versionFor(category);
-    const Form12::Version other = Form12::otherVersion(inForce);
+    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(category);
+    const ExpenditurePage::Version other = ExpenditurePage::otherVersion(inForce);
     // A table written under the other plan category goes to the page of its own subjects;
     // saving the first page then asks what becomes of it.
-    const Form12::Version target =
-        !Form12::fits(inForce, rows) && Form12::fits(other, rows) ? other : inForce;
-    Form12* expenditure = expenditurePage(target);
+    const ExpenditurePage::Version target =
+        !ExpenditurePage::fits(inForce, rows) && ExpenditurePage::fits(other, rows) ? other
+                                                                                    : inForce;
+    ExpenditurePage* expenditure = expenditurePage(target);
     if (!expenditure)
         return;
     const QStringList left = expenditure->loadTable(rows);
-    if (target != inForce && Form12::holdAmounts(rows))
+    if (target != inForce && ExpenditurePage::holdAmounts(rows))
         ui::inform(this, QStringLiteral("经费支出是按%1填写的，与计划类别“%2”不符。这些金额已"
                                         "保留在原科目下，保存“项目基本情况”时将询问如何处理。")
-                             .arg(Form12::subjectsName(target), category));
+                             .arg(ExpenditurePage::subjectsName(target), category));
     else if (!left.isEmpty()) {
         // A crafted file can hold any number of rows; the box stays readable.
         constexpr int kListed = 10;
@@ -311,7 +312,7 @@ void frmMain::loadExpenditure(const store::XmlDocument& doc) {
             listed += QStringLiteral("\n……另有 %1 项").arg(left.size() - kListed);
         ui::inform(this, QStringLiteral("经费支出中以下金额的科目不属于%1，未能载入，请核对后"
                                         "重新填写：\n")
-                                 .arg(Form12::subjectsName(inForce)) +
+                                 .arg(ExpenditurePage::subjectsName(inForce)) +
                              listed);
     }
 }
@@ -351,19 +352,19 @@ void frmMain::cmdButton_Click(int index) {
     switch (index) {
     case button::Expenditure:
         showPage(expenditurePageName());
-        if (pages::Form12* expenditure = expenditurePage())
+        if (pages::ExpenditurePage* expenditure = expenditurePage())
             expenditure->refreshBalances();
         break;
     case button::Units:
         // The first unit and the project leader are the first page's, on every visit.
-        if (pages::Form15* units = unitsPage()) {
+        if (pages::UnitsPage* units = unitsPage()) {
             units->txtDW(0)->setText(basicsPage()->txtDW->text());
             units->txtDM(0)->setText(basicsPage()->txtUnitCode->text());
         }
         showPage(formNameOf(index));
         break;
     case button::Members:
-        if (pages::Form16* members = membersPage())
+        if (pages::MembersPage* members = membersPage())
             members->txtName(0)->setText(basicsPage()->txtFzr->text());
         showPage(formNameOf(index));
         break;
@@ -393,7 +394,7 @@ void frmMain::cmdButton_Click(int index) {
 }
 
 void frmMain::savePackage() {
-    pages::Form1* form1 = basicsPage();
+    pages::BasicsPage* form1 = basicsPage();
     setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
     submit::savePackage(this, reportBaseName());
 }

@@ -9,7 +9,7 @@
 #include "store/ui/Widgets.h"
 #include "submit/Zip.h"
 
-#include "pages/Form1.h"
+#include "pages/BasicsPage.h"
 #include "store/Clock.h"
 #include "store/ErrorLog.h"
 #include "store/Paths.h"
@@ -83,7 +83,7 @@ void frmMain::ClearData() {
         if (pages::Page* p = existingPage(name))
             resetControls(p);
     fundingTotals_->set({}, {});
-    if (auto* form1 = qobject_cast<pages::Form1*>(existingPage(QStringLiteral("Form1"))))
+    if (auto* form1 = qobject_cast<pages::BasicsPage*>(existingPage(QStringLiteral("Form1"))))
         form1->setNewReportDefaults();
     lblEsp->setText(QStringLiteral("尚未填写结项报告"));
     store::writeEspSetting(lblEsp->text());
@@ -150,7 +150,7 @@ void frmMain::mnuFileOpen_Click() {
     fillPages(*this, staged->document());
     staged.reset();
     forgetEdits();
-    if (pages::Form1* form1 = basicsPage())
+    if (pages::BasicsPage* form1 = basicsPage())
         setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
 }
 

@@ -1,9 +1,9 @@
 #include "Form17.h"
 
 #include "SaveCommand.h"
-#include "pages/Form1.h"
-#include "pages/Form11.h"
-#include "pages/Form12.h"
+#include "pages/BasicsPage.h"
+#include "pages/ExpenditurePage.h"
+#include "pages/FundingSourcesPage.h"
 #include "report/ReportGenerator.h"
 #include "store/ErrorLog.h"
 #include "store/FileError.h"
@@ -176,23 +176,23 @@ QString Form17::reportPath() const {
 
 report::LivePageValues Form17::livePageValues() {
     report::LivePageValues v;
-    if (const pages::Form1* form1 = host().basicsPage())
+    if (const pages::BasicsPage* form1 = host().basicsPage())
         v.planCategory = form1->cmbJhlb->currentText();
-    if (const pages::Form11* funding = host().fundingSourcesPage()) {
-        const int total = pages::Form11::kSources;
+    if (const pages::FundingSourcesPage* funding = host().fundingSourcesPage()) {
+        const int total = pages::FundingSourcesPage::kSources;
         v.fundingBudgetTotal = funding->txtYuS(total)->text();
         v.fundingAdjustmentTotal = funding->txtPiZH(total)->text();
         v.fundingReceivedTotal = funding->txtShiJ(total)->text();
     }
     // The version in force, the one the main window shows.
-    if (const pages::Form12* spent = host().expenditurePage()) {
-        const int total = pages::Form12::kTotalsRow;
+    if (const pages::ExpenditurePage* spent = host().expenditurePage()) {
+        const int total = pages::ExpenditurePage::kTotalsRow;
         v.expenditureBudgetTotal = spent->txtYuS(total)->text();
         v.expenditureActualTotal = spent->txtShiJZ(total)->text();
         v.cityBudgetTotal = spent->txtHD(total)->text();
         v.cityAdjustmentTotal = spent->txtPiZH(total)->text();
         v.cityActualTotal = spent->txtShiJ(total)->text();
-        v.overallBalance = spent->txtYuS(pages::Form12::kBalanceRow)->text();
+        v.overallBalance = spent->txtYuS(pages::ExpenditurePage::kBalanceRow)->text();
         v.cityBalance = spent->txtJieYU->text();
     }
     return v;

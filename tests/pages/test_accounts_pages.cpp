@@ -1,10 +1,10 @@
 #include "FakePages.h"
 #include "TestSupport.h"
-#include "pages/Form11.h"
-#include "pages/Form12.h"
-#include "pages/Form14.h"
-#include "pages/Form15.h"
-#include "pages/Form16.h"
+#include "pages/EquipmentPage.h"
+#include "pages/ExpenditurePage.h"
+#include "pages/FundingSourcesPage.h"
+#include "pages/MembersPage.h"
+#include "pages/UnitsPage.h"
 #include "store/Paths.h"
 #include "store/XmlDocument.h"
 
@@ -25,11 +25,11 @@
 #include <map>
 #include <memory>
 
-using pages::Form11;
-using pages::Form12;
-using pages::Form14;
-using pages::Form15;
-using pages::Form16;
+using pages::EquipmentPage;
+using pages::ExpenditurePage;
+using pages::FundingSourcesPage;
+using pages::MembersPage;
+using pages::UnitsPage;
 using store::XmlDocument;
 using testing_support::answerMessages;
 using testing_support::FakeHost;
@@ -100,8 +100,8 @@ protected:
 // Both final-accounts pages
 
 TEST_F(AccountsTest, AmountBoxesTakeSixDigitsBeforeThePointAndEightCharacters) {
-    Form11 sources(host);
-    Form12 expenditure(host, Form12::Version::Form12_1);
+    FundingSourcesPage sources(host);
+    ExpenditurePage expenditure(host, ExpenditurePage::Version::InnovationFund);
     const std::pair<const char*, const char*> cases[] = {
         {"1234567", "123456"},     // a seventh digit before the point
         {"12.3.4", "12.34"},       // a second point
@@ -131,12 +131,19 @@ TEST_F(AccountsTest, ButtonsSwitchPagesAndTheAccountsPagesRemindOfTheUnitFirst) 
         bool reminds;
     };
     const Case cases[] = {
-        {[&] { return std::make_unique<Form11>(host); }, 9, 11, true},
-        {[&] { return std::make_unique<Form12>(host, Form12::Version::Form12); }, 10, 12, true},
-        {[&] { return std::make_unique<Form12>(host, Form12::Version::Form12_1); }, 10, 12, true},
-        {[&] { return std::make_unique<Form14>(host); }, 12, 14, false},
-        {[&] { return std::make_unique<Form15>(host); }, 13, 15, false},
-        {[&] { return std::make_unique<Form16>(host); }, 14, 16, false},
+        {[&] { return std::make_unique<FundingSourcesPage>(host); }, 9, 11, true},
+        {[&] {
+             return std::make_unique<ExpenditurePage>(host, ExpenditurePage::Version::Ordinary);
+         },
+         10, 12, true},
+        {[&] {
+             return std::make_unique<ExpenditurePage>(host,
+                                                      ExpenditurePage::Version::InnovationFund);
+         },
+         10, 12, true},
+        {[&] { return std::make_unique<EquipmentPage>(host); }, 12, 14, false},
+        {[&] { return std::make_unique<UnitsPage>(host); }, 13, 15, false},
+        {[&] { return std::make_unique<MembersPage>(host); }, 14, 16, false},
     };
     for (const Case& c : cases) {
         host.clicks.clear();
@@ -160,7 +167,7 @@ TEST_F(AccountsTest, ButtonsSwitchPagesAndTheAccountsPagesRemindOfTheUnitFirst) 
 // Funding sources
 
 TEST_F(AccountsTest, Form11TotalsAreExactAndTheReceivedFiguresTravelToTheMainWindow) {
-    Form11 page(host);
+    FundingSourcesPage page(host);
     EXPECT_EQ(page.objectName(), QStringLiteral("Form11"));
     EXPECT_EQ(page.lblKM(1)->text(), QStringLiteral("市财政拨款"));
     EXPECT_TRUE(page.txtShiJ(7)->isReadOnly());
@@ -188,14 +195,14 @@ TEST_F(AccountsTest, Form11TotalsAreExactAndTheReceivedFiguresTravelToTheMainWin
     EXPECT_EQ(host.totals.cityReceived(), QStringLiteral("5"));
 
     // Clearing from code, as a new report does, runs the rules too.
-    for (int r = 0; r <= Form11::kSources; ++r)
+    for (int r = 0; r <= FundingSourcesPage::kSources; ++r)
         page.txtShiJ(r)->clear();
     EXPECT_EQ(page.txtShiJ(7)->text(), QStringLiteral("0"));
     EXPECT_EQ(host.totals.received(), QStringLiteral("0"));
 }
 
 TEST_F(AccountsTest, Form11AsksWithTheTotalsAndWritesSevenIncomeRows) {
-    Form11 page(host);
+    FundingSourcesPage page(host);
     EXPECT_EQ(page.saveFun(), QStringLiteral("实际到位资金必须填写！"));
     EXPECT_FALSE(folder.exists(QStringLiteral("Data.xml")));
 
@@ -237,8 +244,8 @@ TEST_F(AccountsTest, Form11AsksWithTheTotalsAndWritesSevenIncomeRows) {
 // Expenditure
 
 TEST_F(AccountsTest, Form12VersionsDifferInSubjectsAndReadOnlyBalances) {
-    Form12 ordinary(host, Form12::Version::Form12);
-    Form12 fund(host, Form12::Version::Form12_1);
+    ExpenditurePage ordinary(host, ExpenditurePage::Version::Ordinary);
+    ExpenditurePage fund(host, ExpenditurePage::Version::InnovationFund);
     EXPECT_EQ(ordinary.objectName(), QStringLiteral("Form12"));
     EXPECT_EQ(fund.objectName(), QStringLiteral("Form12_1"));
     EXPECT_EQ(ordinary.itemRows(), 13);
@@ -248,7 +255,7 @@ TEST_F(AccountsTest, Form12VersionsDifferInSubjectsAndReadOnlyBalances) {
     EXPECT_EQ(fund.lblKM(8)->text(), QStringLiteral("其他费用"));
     EXPECT_NE(ordinary.findChild<QLineEdit*>(QStringLiteral("txtHD_12")), nullptr);
     EXPECT_EQ(fund.findChild<QLineEdit*>(QStringLiteral("txtHD_9")), nullptr);
-    for (Form12* page : {&ordinary, &fund}) {
+    for (ExpenditurePage* page : {&ordinary, &fund}) {
         EXPECT_EQ(box(page, QStringLiteral("txtPiZH_13")), page->txtPiZH(13));
         EXPECT_EQ(page->txtPiZH(13)->maxLength(), 32767); // no limit on the totals
         EXPECT_FALSE(page->txtPiZH(13)->isReadOnly());
@@ -257,7 +264,7 @@ TEST_F(AccountsTest, Form12VersionsDifferInSubjectsAndReadOnlyBalances) {
     }
     // The balances are computed on both versions; typed text never reaches them.
     host.totals.set(QStringLiteral("10"), {});
-    for (Form12* page : {&ordinary, &fund}) {
+    for (ExpenditurePage* page : {&ordinary, &fund}) {
         for (QLineEdit* balance : {page->txtYuS(14), page->txtJieYU}) {
             SCOPED_TRACE(balance->objectName().toStdString());
             EXPECT_TRUE(balance->isReadOnly());
@@ -275,8 +282,9 @@ TEST_F(AccountsTest, Form12VersionsDifferInSubjectsAndReadOnlyBalances) {
 }
 
 TEST_F(AccountsTest, Form12BalancesFollowTheCarriersAndTheTotals) {
-    for (const auto version : {Form12::Version::Form12, Form12::Version::Form12_1}) {
-        Form12 page(host, version);
+    for (const auto version :
+         {ExpenditurePage::Version::Ordinary, ExpenditurePage::Version::InnovationFund}) {
+        ExpenditurePage page(host, version);
         SCOPED_TRACE(page.objectName().toStdString());
         const int last = page.itemRows() - 1;
         host.totals.set(QStringLiteral("100"), QStringLiteral("60"));
@@ -329,11 +337,11 @@ TEST_F(AccountsTest, CityBalanceFollowsBothPagesInEitherOrder) {
         for (const bool spendingFirst : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (spendingFirst ? ", spending first" : ""));
             host.totals.set({}, {});
-            Form11 sources(host);
-            Form12 ordinary(host, Form12::Version::Form12);
-            Form12 fund(host, Form12::Version::Form12_1);
+            FundingSourcesPage sources(host);
+            ExpenditurePage ordinary(host, ExpenditurePage::Version::Ordinary);
+            ExpenditurePage fund(host, ExpenditurePage::Version::InnovationFund);
             const auto spend = [&] {
-                for (Form12* page : {&ordinary, &fund})
+                for (ExpenditurePage* page : {&ordinary, &fund})
                     page->txtShiJ(3)->setText(QString::fromLatin1(c.citySpent));
             };
             // A stale figure first: the earlier case's allocation, then the real entries.
@@ -353,7 +361,7 @@ TEST_F(AccountsTest, CityBalanceFollowsBothPagesInEitherOrder) {
 }
 
 TEST_F(AccountsTest, Form12FocusHighlightsTheItemRow) {
-    Form12 page(host, Form12::Version::Form12);
+    ExpenditurePage page(host, ExpenditurePage::Version::Ordinary);
     activate(page);
     const QColor red(Qt::red);
     const auto highlighted = [&] {
@@ -378,12 +386,12 @@ TEST_F(AccountsTest, Form12FocusHighlightsTheItemRow) {
 }
 
 TEST_F(AccountsTest, Form12WarnsOfABudgetAboveTheSourcesAndSavesAnyway) {
-    Form11 sources(host);
+    FundingSourcesPage sources(host);
     host.pages[QStringLiteral("Form11")] = &sources;
     sources.txtYuS(0)->setText(QStringLiteral("60"));
     sources.txtYuS(1)->setText(QStringLiteral("40"));
 
-    Form12 ordinary(host, Form12::Version::Form12);
+    ExpenditurePage ordinary(host, ExpenditurePage::Version::Ordinary);
     ordinary.txtYuS(0)->setText(QStringLiteral("100"));
     ordinary.txtYuS(5)->setText(QStringLiteral("20"));
     ordinary.txtShiJ(12)->setText(QStringLiteral("12."));
@@ -404,7 +412,7 @@ TEST_F(AccountsTest, Form12WarnsOfABudgetAboveTheSourcesAndSavesAnyway) {
         QStringLiteral("zcqk 13 KM=其它费用 HDZCYS=0 SJZCZE=0 SCZ_HDYS=0 SCZ_PZTZ=0 SCZ_SJZC=12"));
 
     // Equal totals give no warning; the other version replaces the thirteen rows by nine.
-    Form12 fund(host, Form12::Version::Form12_1);
+    ExpenditurePage fund(host, ExpenditurePage::Version::InnovationFund);
     fund.txtYuS(8)->setText(QStringLiteral("100"));
     fund.txtHD(8)->setText(QStringLiteral("0.5"));
     fund.lblKM(0)->setText(QStringLiteral("人员费")); // a caption changed from outside
@@ -423,7 +431,7 @@ TEST_F(AccountsTest, Form12WarnsOfABudgetAboveTheSourcesAndSavesAnyway) {
 // Large instruments
 
 TEST_F(AccountsTest, Form14RefusesAPriceBelowFiveOnLeavingTheBox) {
-    Form14 page(host);
+    EquipmentPage page(host);
     activate(page);
     QLineEdit* price = page.txtDJ(0);
     price->setFocus();
@@ -442,7 +450,7 @@ TEST_F(AccountsTest, Form14RefusesAPriceBelowFiveOnLeavingTheBox) {
 }
 
 TEST_F(AccountsTest, Form14ChecksRunInOrderBeforeAnythingIsWritten) {
-    Form14 page(host);
+    EquipmentPage page(host);
     const QString priceMessage = QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！");
     page.txt1->setText(QStringLiteral("30"));
     page.txtName(1)->setText(QStringLiteral("离心机"));
@@ -476,7 +484,7 @@ TEST_F(AccountsTest, Form14ChecksRunInOrderBeforeAnythingIsWritten) {
 }
 
 TEST_F(AccountsTest, Form14WritesTheTotalsAndThePackedListOnce) {
-    Form14 page(host);
+    EquipmentPage page(host);
     EXPECT_EQ(page.txtDate(0)->displayFormat(), QStringLiteral("yyyy.MM.dd"));
     page.txtName(0)->setText(QStringLiteral("质谱仪"));
     page.txtDate(0)->setDate(QDate(2008, 11, 20));
@@ -542,7 +550,7 @@ TEST_F(AccountsTest, Form15TotalFollowsTheBreakdownEditedLastAndSumsAreChecked) 
         {{{0, l({"0.5", "2"})}, {2, l({"1.5", "0.5"})}, {1, l({"2"})}}, "2", QString(), true},
     };
     for (const Case& c : cases) {
-        Form15 page(host);
+        UnitsPage page(host);
         for (const Edit& e : c.edits) {
             for (qsizetype i = 0; i < e.counts.size(); ++i) {
                 QLineEdit* count = page.breakdown(e.group)[static_cast<size_t>(i)];
@@ -556,7 +564,7 @@ TEST_F(AccountsTest, Form15TotalFollowsTheBreakdownEditedLastAndSumsAreChecked) 
         EXPECT_EQ(page.checkParticipantSums(), c.message) << c.total;
     }
 
-    Form15 page(host);
+    UnitsPage page(host);
     EXPECT_EQ(page.saveFun(),
               QStringLiteral("参与研发人员信息必须填写，参与研发人员总数不能为 \"0\"。"));
     typeText(page.breakdown(0)[0], QStringLiteral("3"));
@@ -575,7 +583,7 @@ TEST_F(AccountsTest, Form15ReplacesTheUnitsFormAndWritesTheCountsOnce) {
                  QByteArrayLiteral("<Data><Form Name=\"cddw\" Old=\"1\"><dwqk><Field Name=\"DWMC\" "
                                    "Type=\"String\">OLD</Field></dwqk></Form><Form Name=\"jxbg\"/>"
                                    "</Data>"));
-    Form15 page(host);
+    UnitsPage page(host);
     // Row 0 as the main window fills it before showing the page.
     box(&page, QStringLiteral("txtDW_0"))->setText(QStringLiteral("澄湾市环境科学研究院"));
     box(&page, QStringLiteral("txtDM_0"))->setText(QStringLiteral("12345678-8"));
@@ -619,7 +627,7 @@ TEST_F(AccountsTest, Form16TitleListsComeFromTheCodeTable) {
         titles << XmlDocument::text(nodes.item(i));
     ASSERT_GT(titles.size(), 1);
 
-    Form16 page(host);
+    MembersPage page(host);
     for (int r : {0, 1, 11}) {
         QComboBox* list = page.findChild<QComboBox*>(QStringLiteral("cmbZC_%1").arg(r));
         ASSERT_EQ(list, page.cmbZC(r));
@@ -632,7 +640,7 @@ TEST_F(AccountsTest, Form16TitleListsComeFromTheCodeTable) {
 
     // Without the code table the lists stay empty and members are saved without a title.
     QFile::remove(store::iniFilePath());
-    Form16 bare(host);
+    MembersPage bare(host);
     EXPECT_EQ(bare.cmbZC(3)->count(), 0);
     bare.txtName(0)->setText(QStringLiteral("王明"));
     bare.txtSzdw(0)->setText(QStringLiteral("研究院"));
@@ -645,7 +653,7 @@ TEST_F(AccountsTest, Form16TitleListsComeFromTheCodeTable) {
 
 TEST_F(AccountsTest, Form16MembersNeedEmployerAndWorkAndTheFocusEndsInTheLastEmptyBox) {
     const QString message = QStringLiteral("人员的工作单位或完成的具体工作信息不能为空，请检查！");
-    Form16 page(host);
+    MembersPage page(host);
     activate(page);
     page.txtName(4)->setText(QStringLiteral("李"));
     page.txtSzdw(4)->setText(QStringLiteral("研究院"));
@@ -662,7 +670,7 @@ TEST_F(AccountsTest, Form16MembersNeedEmployerAndWorkAndTheFocusEndsInTheLastEmp
 }
 
 TEST_F(AccountsTest, Form16WritesTheLeaderFlagAndPacksTheMembers) {
-    Form16 page(host);
+    MembersPage page(host);
     // Row 0 as the main window fills it before showing the page.
     box(&page, QStringLiteral("txtName_0"))->setText(QStringLiteral("王明"));
     page.txtSzdw(0)->setText(QStringLiteral("研究院"));

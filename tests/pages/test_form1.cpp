@@ -1,6 +1,6 @@
 #include "FakePages.h"
 #include "TestSupport.h"
-#include "pages/Form1.h"
+#include "pages/BasicsPage.h"
 #include "store/Clock.h"
 #include "store/Codec.h"
 #include "store/Paths.h"
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using pages::Form1;
+using pages::BasicsPage;
 using store::XmlDocument;
 using testing_support::answerMessages;
 using testing_support::FakeHost;
@@ -46,7 +46,7 @@ protected:
     void TearDown() override { store::setTodayForTests(QDate()); }
 
     // Fills every check of the page with valid values.
-    void fillValid(Form1& page) {
+    void fillValid(BasicsPage& page) {
         typeText(page.txtXmmc, QStringLiteral("城市污水深度处理技术研究"));
         typeText(page.txtHtbh, QStringLiteral("CW2007-015"));
         typeText(page.txtDW, QStringLiteral("澄湾市环境科学研究院"));
@@ -86,12 +86,12 @@ TEST(Form1Code, OrganisationCodeCheckCharacter) {
         {u" 2345678-8", wrong},                                 // taken as typed, not trimmed
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Form1::isValidEntpCode(QString::fromUtf16(c.code)), c.expected)
+        EXPECT_EQ(BasicsPage::isValidEntpCode(QString::fromUtf16(c.code)), c.expected)
             << QString::fromUtf16(c.code).toStdString();
 }
 
 TEST_F(Form1Test, ChecksRunInOrderAndTheFirstFailureWins) {
-    Form1 page(host);
+    BasicsPage page(host);
     const QString req = QStringLiteral("没有填写,请仔细填写必填项");
     // Each step satisfies the check that failed before; the next message must appear.
     struct Step {
@@ -139,7 +139,7 @@ TEST_F(Form1Test, ChecksRunInOrderAndTheFirstFailureWins) {
 }
 
 TEST_F(Form1Test, CodeListsCascadeOneLevelAtATime) {
-    Form1 page(host);
+    BasicsPage page(host);
     EXPECT_GT(page.cmbJTFS->count(), 0);
     EXPECT_EQ(page.cmbJHTX->count(), 2);
     EXPECT_GT(page.cmbJsly->count(), 0);
@@ -151,7 +151,7 @@ TEST_F(Form1Test, CodeListsCascadeOneLevelAtATime) {
     XmlDocument ini;
     ini.load(store::iniFilePath());
     choose(page.cmbJHTX, QStringLiteral("十一五计划体系"));
-    const QString system = Form1::twoDigitCode(page.cmbJHTX);
+    const QString system = BasicsPage::twoDigitCode(page.cmbJHTX);
     EXPECT_EQ(page.cmbJhlb->count(),
               ini.selectNodes(QStringLiteral("//JHLB[@parent='%1']").arg(system)).count());
     EXPECT_EQ(page.cmbJhlb_code->count(), page.cmbJhlb->count());
@@ -168,7 +168,7 @@ TEST_F(Form1Test, CodeListsCascadeOneLevelAtATime) {
     EXPECT_GT(page.cmbXMLB->count(), 0);
 
     page.cmbXMLB->setCurrentIndex(1);
-    const QString kindCode = Form1::twoDigitCode(page.cmbXMLB);
+    const QString kindCode = BasicsPage::twoDigitCode(page.cmbXMLB);
     EXPECT_EQ(page.cmbLymc->count(),
               ini.selectNodes(QStringLiteral("//LYMC[@parent='%1']").arg(kindCode)).count());
     page.cmbLymc->setCurrentIndex(0);
@@ -184,7 +184,7 @@ TEST_F(Form1Test, CodeListsCascadeOneLevelAtATime) {
 
 TEST_F(Form1Test, MissingCodeTablesLeaveListsEmptyAndSaveStopsAtTheCategory) {
     QFile::remove(store::iniFilePath());
-    Form1 page(host);
+    BasicsPage page(host);
     EXPECT_EQ(page.cmbJTFS->count(), 0);
     EXPECT_EQ(page.cmbJHTX->count(), 0);
     typeText(page.txtXmmc, QStringLiteral("x"));
@@ -194,7 +194,7 @@ TEST_F(Form1Test, MissingCodeTablesLeaveListsEmptyAndSaveStopsAtTheCategory) {
 }
 
 TEST_F(Form1Test, SaveWritesTheFieldsCodesAndBaseNameOnce) {
-    Form1 page(host);
+    BasicsPage page(host);
     fillValid(page);
     page.txtDate1->setDate(QDate(2007, 4, 1));
     page.txtDate2->setDate(QDate(2009, 3, 31));
@@ -242,13 +242,13 @@ TEST_F(Form1Test, TwoDigitCodes) {
     list.addItem(QStringLiteral("a"), 3);
     list.addItem(QStringLiteral("b"), 12);
     list.setCurrentIndex(0);
-    EXPECT_EQ(Form1::twoDigitCode(&list), QStringLiteral("03"));
+    EXPECT_EQ(BasicsPage::twoDigitCode(&list), QStringLiteral("03"));
     list.setCurrentIndex(1);
-    EXPECT_EQ(Form1::twoDigitCode(&list), QStringLiteral("12"));
+    EXPECT_EQ(BasicsPage::twoDigitCode(&list), QStringLiteral("12"));
 }
 
 TEST_F(Form1Test, ReadOnlyReportDocumentIsReportedBehindTheSaveButton) {
-    Form1 page(host);
+    BasicsPage page(host);
     fillValid(page);
     folder.write(QStringLiteral("Data.xml"), QByteArrayLiteral("<Data/>"));
     QFile::setPermissions(store::dataFilePath(), QFile::ReadOwner);
@@ -260,7 +260,7 @@ TEST_F(Form1Test, ReadOnlyReportDocumentIsReportedBehindTheSaveButton) {
 }
 
 TEST_F(Form1Test, SaveButtonShowsTheMessageOrRunsTheSaveCommand) {
-    Form1 page(host);
+    BasicsPage page(host);
     auto seen = answerMessages([&] { QTest::mouseClick(page.cmdSave, Qt::LeftButton); });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, QStringLiteral("保存出错,项目名称没有填写,请仔细填写必填项"));
@@ -276,7 +276,7 @@ TEST_F(Form1Test, SaveButtonShowsTheMessageOrRunsTheSaveCommand) {
 }
 
 TEST_F(Form1Test, LimitsDefaultsTabOrderAndEnterMovesOn) {
-    Form1 page(host);
+    BasicsPage page(host);
     for (QLineEdit* box : {page.txtXmmc, page.txtHtbh, page.txtDW, page.txtFzr, page.txtUnitCode})
         EXPECT_EQ(box->maxLength(), 50);
     EXPECT_EQ(page.txtDate1->displayFormat(), QStringLiteral("yyyy年MM月"));

@@ -1,9 +1,9 @@
 #include "FakePages.h"
 #include "TestSupport.h"
-#include "pages/Form5.h"
-#include "pages/Form6.h"
-#include "pages/Form7.h"
 #include "pages/IndicatorPages.h"
+#include "pages/PatentsPage.h"
+#include "pages/PublicationsPage.h"
+#include "pages/TalentsPage.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
 #include "store/XmlDocument.h"
@@ -65,7 +65,7 @@ template <class P> std::unique_ptr<IndicatorPage> make(pages::PageHost& host) {
 const std::vector<PageCase>& pageCases() {
     static const std::vector<PageCase> cases = {
         {u"Form4",
-         make<pages::Form4>,
+         make<pages::BenefitIndicatorsPage>,
          {{u"txtXs_HT", u"HTXSSR", u"合同规定销售收入"},
           {u"txtLs_HT", u"HTLSHJ", u"合同规定利税合计"},
           {u"txtCK_HT", u"HTCKCH", u"合同规定出口创汇"},
@@ -80,7 +80,7 @@ const std::vector<PageCase>& pageCases() {
          2,
          21},
         {u"Form4_1",
-         make<pages::Form4_1>,
+         make<pages::WorkIndicatorsPage>,
          {{u"txtFb_HT", u"HTFBLW", u"合同规定发表论文数"},
           {u"txtCB_HT", u"HTCBZZ", u"合同规定出版专著"},
           {u"txtSq_HT", u"HTSQZL", u"合同规定申请专利"},
@@ -97,7 +97,7 @@ const std::vector<PageCase>& pageCases() {
          3,
          22},
         {u"Form4_2",
-         make<pages::Form4_2>,
+         make<pages::ResultIndicatorsPage>,
          {},
          0,
          nullptr,
@@ -194,7 +194,7 @@ TEST_F(IndicatorPageTest, ResultTextsAreBothRequiredContractFirst) {
         {u"新工艺一项", u"  \n", wc},
         {u"新工艺一项", u"已完成", QString()},
     };
-    pages::Form4_2 page(host);
+    pages::ResultIndicatorsPage page(host);
     for (const Case& c : cases) {
         page.txtGD->setPlainText(str(c.contract));
         page.TxtWC->setPlainText(str(c.actual));
@@ -253,7 +253,7 @@ TEST_F(IndicatorPageTest, NonNumericTextSetFromCodeIsCleared) {
         }
     }
     // A blank box is refused on save like an empty one.
-    pages::Form4 page(host);
+    pages::BenefitIndicatorsPage page(host);
     for (QLineEdit* box : page.figures())
         box->setText(QStringLiteral("1"));
     page.txtCK_SJ->setText(QStringLiteral("  "));
@@ -286,7 +286,7 @@ TEST_F(IndicatorPageTest, SaveWritesFiguresAsTypedAndTextsWithLineBreaksOnce) {
         ASSERT_EQ(page->saveFun(), QString());
 
         EXPECT_EQ(storedFields("jxbg"), expectedFigures);
-        // Form4_2 owns no figures and leaves "jxbg" alone.
+        // ResultIndicatorsPage owns no figures and leaves "jxbg" alone.
         const QStringList texts = {
             str(p.textFields[0]) + QStringLiteral("=String:第一行\n第二行 "),
             str(p.textFields[1]) + QStringLiteral("=String:") +
@@ -408,15 +408,15 @@ public:
         if (!slot) {
             QLineEdit* total = nullptr;
             if (formName == u"Form5") {
-                auto* patents = new pages::Form5(*this);
+                auto* patents = new pages::PatentsPage(*this);
                 total = patents->txtZls1;
                 slot.reset(patents);
             } else if (formName == u"Form6") {
-                auto* publications = new pages::Form6(*this);
+                auto* publications = new pages::PublicationsPage(*this);
                 total = publications->txt1;
                 slot.reset(publications);
             } else {
-                auto* talents = new pages::Form7(*this);
+                auto* talents = new pages::TalentsPage(*this);
                 total = talents->txtRC;
                 slot.reset(talents);
             }
@@ -453,7 +453,7 @@ TEST(IndicatorCopies, ActualWorkFiguresFeedTheResultTotalsOnEveryChange) {
         SCOPED_TRACE(str(c.source).toStdString());
         TempProgramFolder folder;
         ResultPagesHost host;
-        pages::Form4_1 page(host);
+        pages::WorkIndicatorsPage page(host);
         QLineEdit* source = figureBox(&page, c.source);
         EXPECT_FALSE(host.created(str(c.form)));
 
@@ -480,7 +480,7 @@ TEST(IndicatorCopies, OtherFiguresFeedNothingAndMissingTotalsAreSkipped) {
     TempProgramFolder folder;
     ResultPagesHost host;
     host.offered.remove(QStringLiteral("Form7")); // a page the page table does not serve
-    pages::Form4_1 page(host);
+    pages::WorkIndicatorsPage page(host);
     for (QLineEdit* box :
          {page.txtFb_HT, page.txtCB_HT, page.txtSq_HT, page.txtPy_HT, page.txtCb_SJ})
         QTest::keyClicks(box, QStringLiteral("5"));
@@ -504,8 +504,8 @@ public:
             return &publications;
         return nullptr;
     }
-    pages::Form5 patents{*this};
-    pages::Form6 publications{*this};
+    pages::PatentsPage patents{*this};
+    pages::PublicationsPage publications{*this};
 };
 
 } // namespace
@@ -515,8 +515,8 @@ public:
 TEST(IndicatorCopies, TypingThePapersNeverEmptiesThePublicationsPage) {
     TempProgramFolder folder;
     RealResultPagesHost host;
-    pages::Form6& publications = host.publications;
-    pages::Form4_1 page(host);
+    pages::PublicationsPage& publications = host.publications;
+    pages::WorkIndicatorsPage page(host);
     std::vector<testing_support::SeenMessage> seen = answerMessages([&] {
         typeText(page.txtFb_SJ, QStringLiteral("12"));
         typeText(publications.txt5, QStringLiteral("6"));
@@ -553,8 +553,8 @@ TEST(IndicatorCopies, TypingThePapersNeverEmptiesThePublicationsPage) {
 TEST(IndicatorCopies, AppliedPatentsFollowTheWorkIndicatorsAndCannotBeTypedOver) {
     TempProgramFolder folder;
     RealResultPagesHost host;
-    pages::Form5& patents = host.patents;
-    pages::Form4_1 page(host);
+    pages::PatentsPage& patents = host.patents;
+    pages::WorkIndicatorsPage page(host);
     for (QLineEdit* box : page.figures())
         box->setText(QStringLiteral("0"));
     page.txtSq_SJ->clear();

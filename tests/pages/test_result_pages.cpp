@@ -1,10 +1,10 @@
 #include "FakePages.h"
 #include "TestSupport.h"
-#include "pages/Form5.h"
-#include "pages/Form6.h"
-#include "pages/Form7.h"
-#include "pages/Form8.h"
-#include "pages/Form9.h"
+#include "pages/AchievementsPage.h"
+#include "pages/AwardsPage.h"
+#include "pages/PatentsPage.h"
+#include "pages/PublicationsPage.h"
+#include "pages/TalentsPage.h"
 #include "store/Clock.h"
 #include "store/Paths.h"
 #include "store/XmlDocument.h"
@@ -24,12 +24,12 @@
 #include <map>
 #include <memory>
 
-using pages::Form5;
-using pages::Form6;
-using pages::Form7;
-using pages::Form8;
-using pages::Form9;
+using pages::AchievementsPage;
+using pages::AwardsPage;
+using pages::PatentsPage;
+using pages::PublicationsPage;
 using pages::ResultPage;
+using pages::TalentsPage;
 using store::XmlDocument;
 using store::XmlNode;
 using testing_support::answerMessages;
@@ -133,31 +133,32 @@ template <typename P> std::unique_ptr<ResultPage> make(pages::PageHost& host) {
 
 const std::vector<PageCase>& pageCases() {
     static const std::vector<PageCase> cases = {
-        {"Form5", make<Form5>, 22, 5,
+        {"Form5", make<PatentsPage>, 22, 5,
          QStringLiteral("txtZls1 txtFm_SQ1 txtXx_SQ1 txtGw_SQ1 txtZls2 txtFm_SQ2 txtXx_SQ2 "
                         "txtGw_SQ2")
              .split(u' '),
          QStringLiteral("txtName txtNo txtDate txtGB txtLB").split(u' '), QStringLiteral("txtZls1"),
          QStringLiteral("必须填写专利情况,请在列表中填写专利情况!")},
-        {"Form6", make<Form6>, 4, 6,
+        {"Form6", make<PublicationsPage>, 4, 6,
          QStringLiteral("txt1 txt2 txt3 txt4 txt5 Text1 Text2 txt6").split(u' '),
          QStringLiteral("txtName txtGB txtNo txtDate").split(u' '), QStringLiteral("txt1"),
          QStringLiteral("国外刊物，国内刊物，会议宣读总和应等于论著总数！")},
-        {"Form7", make<Form7>, 5, 7,
+        {"Form7", make<TalentsPage>, 5, 7,
          QStringLiteral("txtRC txtRC_1_0 txtRC_1_1 txtRC_1_2 txtRC_1_3 txtJS txtJS_1_0 txtJS_1_1 "
                         "txtJS_1_2")
              .split(u' '),
          QStringLiteral("txtName txtNo txtDate txtGB cmbQtxw").split(u' '), QStringLiteral("txtRC"),
          QStringLiteral("培养人才各项之和应与培养人才总数相等！")},
         {"Form8",
-         make<Form8>,
+         make<AchievementsPage>,
          6,
          8,
          {QStringLiteral("txtCGZS")},
          QStringLiteral("txtName txtNo txtDate").split(u' '),
          QStringLiteral("txtCGZS"),
          QStringLiteral("必须填写鉴定成果情况,请在列表中填写鉴定成果情况!")},
-        {"Form9", make<Form9>, 7, 9, QStringLiteral("txtCG txtCG1_0 txtCG1_1 txtCG1_2").split(u' '),
+        {"Form9", make<AwardsPage>, 7, 9,
+         QStringLiteral("txtCG txtCG1_0 txtCG1_1 txtCG1_2").split(u' '),
          QStringLiteral("txtName txtNo cmb1 txtDate").split(u' '), QStringLiteral("txtCG1_0"),
          QStringLiteral("必须填写获奖成果情况,请在列表中填写获奖成果情况!")},
     };
@@ -220,9 +221,9 @@ TEST_F(ResultPagesTest, CodeListsHoldTheInitIniEntriesWithNothingChosen) {
         const char* list;
         const char* tag;
     };
-    const Case cases[] = {{make<Form5>, "txtLB", "LEIBIE"},
-                          {make<Form7>, "cmbQtxw", "XUEWEI"},
-                          {make<Form9>, "cmb1", "DENGJI"}};
+    const Case cases[] = {{make<PatentsPage>, "txtLB", "LEIBIE"},
+                          {make<TalentsPage>, "cmbQtxw", "XUEWEI"},
+                          {make<AwardsPage>, "cmb1", "DENGJI"}};
     XmlDocument ini;
     ini.load(store::iniFilePath());
     for (const Case& c : cases) {
@@ -249,9 +250,9 @@ TEST_F(ResultPagesTest, CodeListsHoldTheInitIniEntriesWithNothingChosen) {
 
 TEST_F(ResultPagesTest, WithoutInitIniTheListsStayEmptyAndRowsSaveAnEmptyChoice) {
     QFile::remove(store::iniFilePath());
-    Form5 patents(host);
-    Form7 talent(host);
-    Form9 awards(host);
+    PatentsPage patents(host);
+    TalentsPage talent(host);
+    AwardsPage awards(host);
     EXPECT_EQ(patents.txtLB[0]->count(), 0);
     EXPECT_EQ(talent.cmbQtxw[9]->count(), 0);
     EXPECT_EQ(awards.cmb1[0]->count(), 0);
@@ -271,9 +272,9 @@ TEST_F(ResultPagesTest, CountsMoveToTheEndOfTheSummaryAndNeverDuplicate) {
                                    "<Field Name=\"GZHYQ_WY\" Type=\"int\">4</Field>"
                                    "<Field Name=\"JDCHG_ZSH\" Type=\"String\">7</Field>"
                                    "</cgqk></Form></Data>"));
-    Form7 talent(host);
-    Form8 appraised(host);
-    Form9 awards(host);
+    TalentsPage talent(host);
+    AchievementsPage appraised(host);
+    AwardsPage awards(host);
     const auto names = [] {
         XmlDocument doc;
         QStringList out;
@@ -336,7 +337,7 @@ TEST_F(Form5Test, CountRulesInOrderTheFirstFailureWins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counts.join(u',').toStdString() + " / " + c.firstName.toStdString());
-        Form5 page(host);
+        PatentsPage page(host);
         const std::array<QLineEdit*, 8> boxes = {page.txtZls1,   page.txtFm_SQ1, page.txtXx_SQ1,
                                                  page.txtGw_SQ1, page.txtZls2,   page.txtFm_SQ2,
                                                  page.txtXx_SQ2, page.txtGw_SQ2};
@@ -357,7 +358,7 @@ TEST_F(Form5Test, SavesCountsAndTheNamedRowsClosedUpReplacingTheOldList) {
                                    "<Form Name=\"jxbg\"><Field Name=\"PRJ_NAME\" Type=\"String\">"
                                    "x</Field><Field Name=\"FMZL\" Type=\"String\">9</Field></Form>"
                                    "<Form Name=\"sqzl\"><zlqk/><zlqk/><zlqk/></Form></Data>"));
-    Form5 page(host);
+    PatentsPage page(host);
     page.txtZls1->setText(QStringLiteral("2")); // from the work indicators page
     typeText(page.txtFm_SQ1, QStringLiteral("1"));
     typeText(page.txtXx_SQ1, QStringLiteral("1"));
@@ -414,7 +415,7 @@ TEST_F(Form6Test, SaveRulesInOrderTheFirstFailureWins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counts);
-        Form6 page(host);
+        PublicationsPage page(host);
         const QStringList counts = QString::fromLatin1(c.counts).split(u',');
         const std::array<QLineEdit*, 4> boxes = {page.txt1, page.txt2, page.txt3, page.txt4};
         for (size_t i = 0; i < boxes.size(); ++i)
@@ -429,7 +430,7 @@ TEST_F(Form6Test, SaveRulesInOrderTheFirstFailureWins) {
 }
 
 TEST_F(Form6Test, SavesNineCountsAndTheTitledRows) {
-    Form6 page(host);
+    PublicationsPage page(host);
     std::vector<SeenMessage> seen = answerMessages([&] {
         typeText(page.txt1, QStringLiteral("10"));
         typeText(page.txt2, QStringLiteral("4"));
@@ -478,7 +479,7 @@ TEST_F(Form6Test, IndexedTotalIsCheckedOnLeavingAndSavingAndNothingIsEmptied) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Form6 page(host);
+        PublicationsPage page(host);
         page.show();
         QApplication::setActiveWindow(&page);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
@@ -518,7 +519,7 @@ TEST_F(Form6Test, IndexedTotalIsCheckedOnLeavingAndSavingAndNothingIsEmptied) {
 }
 
 TEST_F(Form6Test, ThePapersTotalFromOutsideRaisesNoMessageAndEmptiesNothing) {
-    Form6 page(host);
+    PublicationsPage page(host);
     typeText(page.txt1, QStringLiteral("12"));
     typeText(page.txt5, QStringLiteral("6"));
     typeText(page.Text1, QStringLiteral("4"));
@@ -542,7 +543,7 @@ TEST_F(Form6Test, ThePapersTotalFromOutsideRaisesNoMessageAndEmptiesNothing) {
 
 // Clearing for a new report empties every box of the page in the order it finds them.
 TEST_F(Form6Test, ClearingAFilledPageRaisesNoMessage) {
-    Form6 page(host);
+    PublicationsPage page(host);
     typeText(page.txt1, QStringLiteral("5"));
     typeText(page.txt5, QStringLiteral("3"));
     typeText(page.txt6, QStringLiteral("4"));
@@ -558,7 +559,7 @@ TEST_F(Form6Test, ClearingAFilledPageRaisesNoMessage) {
 // ---- Talent training ----
 
 TEST_F(Form7Test, PromotedTotalFollowsTheTypedLevels) {
-    Form7 page(host);
+    TalentsPage page(host);
     typeText(page.txtJS_1[0], QStringLiteral("2"));
     EXPECT_EQ(page.txtJS->text(), QStringLiteral("2"));
     typeText(page.txtJS_1[2], QStringLiteral("1"));
@@ -598,7 +599,7 @@ TEST_F(Form7Test, SaveRulesInOrderTheFirstFailureWins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trained);
-        Form7 page(host);
+        TalentsPage page(host);
         const QStringList counts = QString::fromLatin1(c.trained).split(u',');
         page.txtRC->setText(counts[0]);
         for (size_t i = 0; i < page.txtRC_1.size(); ++i)
@@ -615,7 +616,7 @@ TEST_F(Form7Test, SaveRulesInOrderTheFirstFailureWins) {
 }
 
 TEST_F(Form7Test, SavesCountsIntoTheSummaryAndTheNamedRows) {
-    Form7 page(host);
+    TalentsPage page(host);
     page.txtRC->setText(QStringLiteral("2"));
     typeText(page.txtRC_1[1], QStringLiteral("1"));
     typeText(page.txtRC_1[2], QStringLiteral("1"));
@@ -660,7 +661,7 @@ TEST_F(Form8Test, CountAboveZeroNeedsTheFirstRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        Form8 page(host);
+        AchievementsPage page(host);
         page.txtCGZS->setText(QString::fromLatin1(c.count));
         page.txtName[0]->setText(c.firstName);
         page.txtName[1]->setText(QStringLiteral("第二项成果"));
@@ -672,7 +673,7 @@ TEST_F(Form8Test, CountAboveZeroNeedsTheFirstRow) {
 }
 
 TEST_F(Form8Test, SavesTheCountAndTheNamedRows) {
-    Form8 page(host);
+    AchievementsPage page(host);
     page.txtCGZS->setText(QStringLiteral("1a")); // set from code: the change empties it
     EXPECT_EQ(page.txtCGZS->text(), QString());
     ASSERT_EQ(page.saveFun(), QString());
@@ -700,7 +701,7 @@ TEST_F(Form8Test, SavesTheCountAndTheNamedRows) {
 // ---- Awards ----
 
 TEST_F(Form9Test, TotalIsTheSumOfTheTypedLevels) {
-    Form9 page(host);
+    AwardsPage page(host);
     typeText(page.txtCG1[0], QStringLiteral("2"));
     typeText(page.txtCG1[1], QStringLiteral("1"));
     EXPECT_EQ(page.txtCG->text(), QStringLiteral("3"));
@@ -730,7 +731,7 @@ TEST_F(Form9Test, PositiveTotalNeedsTheFirstRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        Form9 page(host);
+        AwardsPage page(host);
         typeText(page.txtCG1[static_cast<size_t>(c.level)], QStringLiteral("3"));
         page.txtName[0]->setText(c.firstName);
         page.txtName[1]->setText(QStringLiteral("第二项"));
@@ -742,7 +743,7 @@ TEST_F(Form9Test, PositiveTotalNeedsTheFirstRow) {
 }
 
 TEST_F(Form9Test, SavesFourCountsAndTheNamedRows) {
-    Form9 page(host);
+    AwardsPage page(host);
     typeText(page.txtCG1[0], QStringLiteral("2"));
     typeText(page.txtCG1[1], QStringLiteral("1"));
     typeText(page.txtName[0], QStringLiteral("污水深度处理技术"));

@@ -1,12 +1,12 @@
 #include "FakePages.h"
 #include "TestSupport.h"
-#include "pages/Form1.h"
-#include "pages/Form11.h"
-#include "pages/Form12.h"
-#include "pages/Form14.h"
-#include "pages/Form15.h"
-#include "pages/Form16.h"
+#include "pages/BasicsPage.h"
+#include "pages/EquipmentPage.h"
+#include "pages/ExpenditurePage.h"
+#include "pages/FundingSourcesPage.h"
 #include "pages/FundingTotals.h"
+#include "pages/MembersPage.h"
+#include "pages/UnitsPage.h"
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
 #include "store/Clock.h"
@@ -64,8 +64,8 @@ struct Fixture {
     std::vector<testing_support::SeenMessage> click(int index, const QStringList& answers = {}) {
         return answerMessages([&] { QTest::mouseClick(button(index), Qt::LeftButton); }, answers);
     }
-    pages::Form1* form1() {
-        return qobject_cast<pages::Form1*>(window->page(QStringLiteral("Form1")));
+    pages::BasicsPage* form1() {
+        return qobject_cast<pages::BasicsPage*>(window->page(QStringLiteral("Form1")));
     }
     QWidget* shown() {
         auto* host = window->findChild<QStackedWidget*>(QStringLiteral("DockingPane1"));
@@ -186,27 +186,30 @@ TEST(MainWindow, ExpenditurePageFollowsThePlanCategory) {
     f.click(11);
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12"));
 
-    pages::Form1* form1 = f.form1();
+    pages::BasicsPage* form1 = f.form1();
     form1->cmbJHTX->setCurrentIndex(form1->cmbJHTX->findText(QStringLiteral("十一五计划体系")));
     form1->cmbJhlb->setCurrentIndex(form1->cmbJhlb->findText(QStringLiteral("科技创新专项资金")));
     f.click(11);
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12_1"));
-    auto* fund = qobject_cast<pages::Form12*>(f.window->existingPage(QStringLiteral("Form12_1")));
-    auto* ordinary = qobject_cast<pages::Form12*>(f.window->existingPage(QStringLiteral("Form12")));
+    auto* fund =
+        qobject_cast<pages::ExpenditurePage*>(f.window->existingPage(QStringLiteral("Form12_1")));
+    auto* ordinary =
+        qobject_cast<pages::ExpenditurePage*>(f.window->existingPage(QStringLiteral("Form12")));
     ASSERT_NE(fund, nullptr);
     ASSERT_NE(ordinary, nullptr);
 
     // Every expenditure page follows the funding totals, so the version not shown is current
     // when the plan category puts it in force; the hidden boxes only mirror them.
     f.window->fundingTotals().set(QStringLiteral("12.5"), QStringLiteral("3"));
-    for (pages::Form12* page : {fund, ordinary}) {
-        EXPECT_EQ(page->txtYuS(pages::Form12::kBalanceRow)->text(), QStringLiteral("12.5"));
+    for (pages::ExpenditurePage* page : {fund, ordinary}) {
+        EXPECT_EQ(page->txtYuS(pages::ExpenditurePage::kBalanceRow)->text(),
+                  QStringLiteral("12.5"));
         EXPECT_EQ(page->txtJieYU->text(), QStringLiteral("3.0"));
     }
     EXPECT_EQ(f.window->txtTemp()->text(), QStringLiteral("12.5"));
     EXPECT_EQ(f.window->txtTemp1()->text(), QStringLiteral("3"));
     f.window->txtTemp()->setText(QStringLiteral("99"));
-    EXPECT_EQ(fund->txtYuS(pages::Form12::kBalanceRow)->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(fund->txtYuS(pages::ExpenditurePage::kBalanceRow)->text(), QStringLiteral("12.5"));
 }
 
 TEST(MainWindow, FundingTotalsCreateTheExpenditurePageWhenNeeded) {
@@ -214,9 +217,10 @@ TEST(MainWindow, FundingTotalsCreateTheExpenditurePageWhenNeeded) {
     EXPECT_EQ(f.window->existingPage(QStringLiteral("Form12")), nullptr);
     QSignalSpy changes(&f.window->fundingTotals(), &pages::FundingTotals::changed);
     f.window->fundingTotals().set(QStringLiteral("1"), {});
-    auto* created = qobject_cast<pages::Form12*>(f.window->existingPage(QStringLiteral("Form12")));
+    auto* created =
+        qobject_cast<pages::ExpenditurePage*>(f.window->existingPage(QStringLiteral("Form12")));
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->txtYuS(pages::Form12::kBalanceRow)->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(created->txtYuS(pages::ExpenditurePage::kBalanceRow)->text(), QStringLiteral("1.0"));
     EXPECT_EQ(f.window->currentPage(), QString());
     // Handing over the same figures again is no change.
     f.window->fundingTotals().set(QStringLiteral("1"), {});
@@ -226,12 +230,12 @@ TEST(MainWindow, FundingTotalsCreateTheExpenditurePageWhenNeeded) {
 namespace {
 
 // Real units and members pages whose save always succeeds, so the test can go back and forth.
-struct SavingUnits : pages::Form15 {
-    using Form15::Form15;
+struct SavingUnits : pages::UnitsPage {
+    using UnitsPage::UnitsPage;
     QString saveFun() override { return {}; }
 };
-struct SavingMembers : pages::Form16 {
-    using Form16::Form16;
+struct SavingMembers : pages::MembersPage {
+    using MembersPage::MembersPage;
     QString saveFun() override { return {}; }
 };
 
@@ -243,14 +247,14 @@ TEST(MainWindow, UnitsAndMembersPagesGetTheFirstPagesValues) {
     table[QStringLiteral("Form15")] = [](pages::PageHost& h) { return new SavingUnits(h); };
     table[QStringLiteral("Form16")] = [](pages::PageHost& h) { return new SavingMembers(h); };
     frmMain w(table);
-    pages::Form1* form1 = w.basicsPage();
+    pages::BasicsPage* form1 = w.basicsPage();
     ASSERT_NE(form1, nullptr);
     form1->txtDW->setText(QStringLiteral("澄湾大学"));
     form1->txtUnitCode->setText(QStringLiteral("12345678-8"));
     form1->txtFzr->setText(QStringLiteral("王明"));
 
     w.cmdButton_Click(14);
-    pages::Form15* units = w.unitsPage();
+    pages::UnitsPage* units = w.unitsPage();
     ASSERT_NE(units, nullptr);
     EXPECT_EQ(w.currentPage(), QStringLiteral("Form15"));
     EXPECT_EQ(units->txtDW(0)->text(), QStringLiteral("澄湾大学"));
@@ -360,7 +364,7 @@ void choose(QComboBox* list, const QString& text) {
 const QString kOrdinary = QStringLiteral("产业技术攻关计划");
 const QString kFund = QStringLiteral("科技创新专项资金");
 
-void fillProjectTexts(pages::Form1* form1) {
+void fillProjectTexts(pages::BasicsPage* form1) {
     form1->txtXmmc->setText(QStringLiteral("海水淡化"));
     form1->txtHtbh->setText(QStringLiteral("2008-001"));
     form1->txtDW->setText(QStringLiteral("澄湾水务"));
@@ -371,7 +375,7 @@ void fillProjectTexts(pages::Form1* form1) {
 }
 
 // Everything the first page needs to be saved, under the ordinary plan category.
-void fillProjectPage(pages::Form1* form1) {
+void fillProjectPage(pages::BasicsPage* form1) {
     fillProjectTexts(form1);
     choose(form1->cmbJHTX, QStringLiteral("十一五计划体系"));
     chooseByUser(form1->cmbJhlb, kOrdinary);
@@ -384,7 +388,7 @@ QStringList storedExpenditure() {
     store::XmlDocument doc;
     doc.load(store::dataFilePath());
     QStringList out;
-    for (const auto& row : pages::Form12::storedTable(doc))
+    for (const auto& row : pages::ExpenditurePage::storedTable(doc))
         out << row.subject + u'=' + row.amounts.value(0) + u'/' + row.amounts.value(1);
     return out;
 }
@@ -403,11 +407,12 @@ QString storedCategory() {
 // never travel silently with a change of category.
 TEST(MainWindow, ChangingThePlanCategoryAsksBeforeExpenditureAmountsGo) {
     Fixture f;
-    pages::Form1* form1 = f.form1();
+    pages::BasicsPage* form1 = f.form1();
     fillProjectPage(form1);
     ASSERT_EQ(form1->saveFun(), QString());
     f.click(11);
-    auto* ordinary = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12")));
+    auto* ordinary =
+        qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12")));
     ASSERT_NE(ordinary, nullptr);
     typeText(ordinary->txtShiJZ(0), QStringLiteral("5"));
     typeText(ordinary->txtShiJZ(10), QStringLiteral("7"));
@@ -444,10 +449,10 @@ TEST(MainWindow, ChangingThePlanCategoryAsksBeforeExpenditureAmountsGo) {
 
     f.click(11);
     EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form12_1"));
-    auto* fund = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12_1")));
+    auto* fund = qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12_1")));
     for (int r = 0; r < fund->itemRows(); ++r)
-        EXPECT_EQ(fund->lblKM(r)->text(),
-                  pages::Form12::subjects(pages::Form12::Version::Form12_1)[r]);
+        EXPECT_EQ(fund->lblKM(r)->text(), pages::ExpenditurePage::subjects(
+                                              pages::ExpenditurePage::Version::InnovationFund)[r]);
 
     // Back to an ordinary category with amounts on the fund's page: asked again.
     typeText(fund->txtShiJ(2), QStringLiteral("3"));
@@ -464,7 +469,8 @@ TEST(MainWindow, ChangingThePlanCategoryAsksBeforeExpenditureAmountsGo) {
 TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
     Fixture f;
     QString rows;
-    const QStringList subjects = pages::Form12::subjects(pages::Form12::Version::Form12);
+    const QStringList subjects =
+        pages::ExpenditurePage::subjects(pages::ExpenditurePage::Version::Ordinary);
     for (int r = 0; r < subjects.size(); ++r)
         rows +=
             QStringLiteral("<zcqk Source=\"%1\"><Money Name=\"KM\">%2</Money>"
@@ -485,10 +491,11 @@ TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].text.contains(QStringLiteral("与计划类别“科技创新专项资金”不符")))
         << seen[0].text.toStdString();
-    pages::Form1* form1 = f.form1();
+    pages::BasicsPage* form1 = f.form1();
     EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
-    auto* ordinary = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12")));
-    auto* fund = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12_1")));
+    auto* ordinary =
+        qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12")));
+    auto* fund = qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12_1")));
     EXPECT_EQ(ordinary->txtYuS(10)->text(), QStringLiteral("7"));
     EXPECT_EQ(ordinary->txtYuS(13)->text(), QStringLiteral("19"));
     EXPECT_EQ(fund->lblKM(0)->text(), QStringLiteral("技术购买费"));
@@ -528,9 +535,11 @@ TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
 // The city-finance balance as the report prints it, typed for real on both pages.
 TEST(MainWindow, CityBalanceIsRecomputedWhicheverPageChanges) {
     Fixture f;
-    auto* sources = qobject_cast<pages::Form11*>(f.window->page(QStringLiteral("Form11")));
-    auto* ordinary = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12")));
-    auto* fund = qobject_cast<pages::Form12*>(f.window->page(QStringLiteral("Form12_1")));
+    auto* sources =
+        qobject_cast<pages::FundingSourcesPage*>(f.window->page(QStringLiteral("Form11")));
+    auto* ordinary =
+        qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12")));
+    auto* fund = qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12_1")));
     const auto retype = [](QLineEdit* box, const QString& text) {
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -565,7 +574,8 @@ TEST(MainWindow, AMnemonicLetsTheEditedBoxFinishBeforeThePageIsSaved) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     f.click(13);
     ASSERT_EQ(f.window->currentPage(), QStringLiteral("Form14"));
-    auto* instruments = qobject_cast<pages::Form14*>(f.window->page(QStringLiteral("Form14")));
+    auto* instruments =
+        qobject_cast<pages::EquipmentPage*>(f.window->page(QStringLiteral("Form14")));
     ASSERT_NE(instruments, nullptr);
     QLineEdit* price = instruments->txtDJ(0);
     price->setFocus();

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
+#include "pages/BasicsPage.h"
 #include "pages/Binding.h"
-#include "pages/Form1.h"
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
 #include "store/Clock.h"
@@ -61,7 +61,7 @@ std::vector<testing_support::SeenMessage> openThroughButton(shell::frmMain& w,
     return seen;
 }
 
-void fillFirstPage(pages::Form1* p) {
+void fillFirstPage(pages::BasicsPage* p) {
     p->txtXmmc->setText(QStringLiteral("近海赤潮监测预警系统"));
     p->txtHtbh->setText(QStringLiteral("CW2007-033"));
     p->txtDW->setText(QStringLiteral("澄湾海洋研究所"));
@@ -140,7 +140,7 @@ TEST(NewOpen, PackageRoundTripRestoresThePages) {
     QTemporaryDir outside;
     shell::frmMain w;
     click(w, 0);
-    auto* form1 = qobject_cast<pages::Form1*>(w.page(QStringLiteral("Form1")));
+    auto* form1 = qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")));
     fillFirstPage(form1);
     const QString category = form1->cmbJhlb->currentText();
     const QString kind = form1->cmbXMLB->currentText();
@@ -196,7 +196,7 @@ TEST(NewOpen, BrokenOrForeignPackagesLeaveTheCurrentWorkUntouched) {
     QTemporaryDir outside;
     shell::frmMain w;
     click(w, 0);
-    auto* form1 = qobject_cast<pages::Form1*>(w.page(QStringLiteral("Form1")));
+    auto* form1 = qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")));
     fillFirstPage(form1);
     ASSERT_EQ(form1->saveFun(), QString());
     folder.write(QStringLiteral("attach/gzbg.doc"), "work report");
@@ -269,7 +269,7 @@ TEST(NewOpen, AttachmentsOfAPackageStayInTheStagingFolder) {
     EXPECT_TRUE(openThroughButton(w, archive).empty());
     EXPECT_TRUE(folder.exists(QStringLiteral("attach/evil.doc")));
     EXPECT_FALSE(folder.exists(QStringLiteral("evil.doc")));
-    EXPECT_EQ(qobject_cast<pages::Form1*>(w.page(QStringLiteral("Form1")))->txtXmmc->text(),
+    EXPECT_EQ(qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")))->txtXmmc->text(),
               QStringLiteral("外来项目"));
 }
 
@@ -313,7 +313,7 @@ TEST(NewOpen, LoadFillsListsLeaderRowUnitsAndTheChosenExpenditurePage) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].text.contains(QStringLiteral("“设备费”：核定支出预算总额 7万元")))
         << seen[0].text.toStdString();
-    auto* form1 = qobject_cast<pages::Form1*>(w.page(QStringLiteral("Form1")));
+    auto* form1 = qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")));
     EXPECT_EQ(form1->cmbJHTX->currentText(), QStringLiteral("十一五计划体系"));
     EXPECT_EQ(form1->cmbJsly->currentIndex(), 0); // a code no item carries: the first item
 }

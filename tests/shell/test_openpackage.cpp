@@ -4,7 +4,7 @@
 
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
-#include "pages/Form1.h"
+#include "pages/BasicsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/OpenPackage.h"
 #include "shell/Startup.h"
@@ -78,8 +78,8 @@ QLineEdit* box(shell::frmMain& w, const char* page, const char* name) {
     return w.page(QString::fromLatin1(page))->findChild<QLineEdit*>(QString::fromLatin1(name));
 }
 
-pages::Form1* form1(shell::frmMain& w) {
-    return qobject_cast<pages::Form1*>(w.page(QStringLiteral("Form1")));
+pages::BasicsPage* form1(shell::frmMain& w) {
+    return qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")));
 }
 
 // The working files and pages of a saved report, to compare before and after a refusal.

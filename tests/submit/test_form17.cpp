@@ -1,8 +1,8 @@
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
-#include "pages/Form1.h"
-#include "pages/Form11.h"
-#include "pages/Form12.h"
+#include "pages/BasicsPage.h"
+#include "pages/ExpenditurePage.h"
+#include "pages/FundingSourcesPage.h"
 #include "report/WordDocument.h"
 #include "shell/MainWindow.h"
 #include "store/Manifest.h"
@@ -108,17 +108,17 @@ struct Fixture {
     QStringList attach() const {
         return QDir(folder.file(QStringLiteral("attach"))).entryList(QDir::Files, QDir::Name);
     }
-    pages::Form1* form1() {
-        return qobject_cast<pages::Form1*>(window.page(QStringLiteral("Form1")));
+    pages::BasicsPage* form1() {
+        return qobject_cast<pages::BasicsPage*>(window.page(QStringLiteral("Form1")));
     }
     void choosePlan(const QString& system, const QString& category) {
-        pages::Form1* f = form1();
+        pages::BasicsPage* f = form1();
         f->cmbJHTX->setCurrentIndex(f->cmbJHTX->findText(system));
         ASSERT_GE(f->cmbJhlb->findText(category), 0) << category.toStdString();
         f->cmbJhlb->setCurrentIndex(f->cmbJhlb->findText(category));
     }
-    pages::Form12* expenditure(const QString& name) {
-        return qobject_cast<pages::Form12*>(window.page(name));
+    pages::ExpenditurePage* expenditure(const QString& name) {
+        return qobject_cast<pages::ExpenditurePage*>(window.page(name));
     }
 };
 
@@ -191,7 +191,7 @@ TEST(Form17Generate, WritesTheReportFromTheLivePagesAndOpensIt) {
         Fixture f;
         f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
         f.choosePlan(c.system, c.category);
-        qobject_cast<pages::Form11*>(f.window.page(QStringLiteral("Form11")))
+        qobject_cast<pages::FundingSourcesPage*>(f.window.page(QStringLiteral("Form11")))
             ->txtShiJ(0)
             ->setText(QStringLiteral("12.5"));
         f.expenditure(QStringLiteral("Form12"))->txtShiJZ(0)->setText(QStringLiteral("30"));

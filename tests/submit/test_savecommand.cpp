@@ -1,6 +1,6 @@
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
-#include "pages/Form1.h"
+#include "pages/BasicsPage.h"
 #include "shell/MainWindow.h"
 #include "store/Paths.h"
 #include "submit/Zip.h"
@@ -29,11 +29,11 @@ struct SaveFixture {
     QTemporaryDir outside; // where the user keeps submission files
     shell::frmMain window;
 
-    pages::Form1* form1() {
-        return qobject_cast<pages::Form1*>(window.page(QStringLiteral("Form1")));
+    pages::BasicsPage* form1() {
+        return qobject_cast<pages::BasicsPage*>(window.page(QStringLiteral("Form1")));
     }
     void fillForm1() {
-        pages::Form1* p = form1();
+        pages::BasicsPage* p = form1();
         typeText(p->txtXmmc, QStringLiteral("海水淡化膜材料研究"));
         typeText(p->txtHtbh, QStringLiteral("CW2008-07"));
         typeText(p->txtDW, QStringLiteral("澄湾大学"));

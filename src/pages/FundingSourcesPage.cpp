@@ -1,4 +1,4 @@
-#include "Form11.h"
+#include "FundingSourcesPage.h"
 
 #include "FundingTotals.h"
 #include "Money.h"
@@ -18,25 +18,26 @@
 namespace pages {
 namespace {
 
-const char16_t* const kCaptions[Form11::kSources] = {
+const char16_t* const kCaptions[FundingSourcesPage::kSources] = {
     u"国家部委拨款", u"市财政拨款", u"区县财政配套", u"主管部门配套",
     u"单位自筹",     u"银行贷款",   u"其它来源",
 };
 
 } // namespace
 
-QString Form11::accountsNote() {
+QString FundingSourcesPage::accountsNote() {
     return QStringLiteral("    注：经费来源中的\"核定预算数、中期批准调整数\"、经费支出中的"
                           "\"核定支出预算总额、市财政核定预算数、批准调整数\""
                           "等五项内容请严格按照合同书及批准调整文件填写。");
 }
 
-void Form11::confirmUnit(QWidget* parent) {
+void FundingSourcesPage::confirmUnit(QWidget* parent) {
     ui::message(parent, QStringLiteral("请确认金额单位为：万元!"), ui::Buttons::Ok,
                 ui::Icon::Information);
 }
 
-Form11::Form11(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form11"), parent) {
+FundingSourcesPage::FundingSourcesPage(PageHost& host, QWidget* parent)
+    : Page(host, QStringLiteral("Form11"), parent) {
     auto* title = new QLabel(QStringLiteral("经费决算--经费来源"), this);
     title->setFont(songFont(12));
     title->setAlignment(Qt::AlignCenter);
@@ -139,26 +140,26 @@ Form11::Form11(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         setTabOrder(order[i - 1], order[i]);
 }
 
-QLabel* Form11::lblKM(int row) const {
+QLabel* FundingSourcesPage::lblKM(int row) const {
     return grid_->label(row, 0);
 }
-QLineEdit* Form11::txtYuS(int row) const {
+QLineEdit* FundingSourcesPage::txtYuS(int row) const {
     return box(YuS, row);
 }
-QLineEdit* Form11::txtPiZH(int row) const {
+QLineEdit* FundingSourcesPage::txtPiZH(int row) const {
     return box(PiZH, row);
 }
-QLineEdit* Form11::txtShiJ(int row) const {
+QLineEdit* FundingSourcesPage::txtShiJ(int row) const {
     return box(ShiJ, row);
 }
 
-QLineEdit* Form11::box(int column, int row) const {
+QLineEdit* FundingSourcesPage::box(int column, int row) const {
     if (row == kSources)
         return totals_[static_cast<size_t>(column)];
     return grid_->text(row, column + 1);
 }
 
-void Form11::boxChanged(int column, int row) {
+void FundingSourcesPage::boxChanged(int column, int row) {
     ui::clearIfNotNumeric(box(column, row));
     QList<QLineEdit*> items;
     for (int r = 0; r < kSources; ++r)
@@ -170,18 +171,18 @@ void Form11::boxChanged(int column, int row) {
 }
 
 // Both figures on every change, so neither can keep a value the page no longer shows.
-void Form11::handOverTotals() {
+void FundingSourcesPage::handOverTotals() {
     host().fundingTotals().set(txtShiJ(kSources)->text(), txtShiJ(kCityFinance)->text());
 }
 
-QList<Problem> Form11::check() const {
+QList<Problem> FundingSourcesPage::check() const {
     const QString received = txtShiJ(kSources)->text();
     if (received.isEmpty() || received == u"0")
         return {{QStringLiteral("实际到位资金必须填写！"), txtShiJ(0)}};
     return {};
 }
 
-bool Form11::confirmSave() {
+bool FundingSourcesPage::confirmSave() {
     const QString question =
         QStringLiteral("核定预算数") + txtYuS(kSources)->text() + QStringLiteral("万元") +
         QStringLiteral("  中期批准调整数") + txtPiZH(kSources)->text() + QStringLiteral("万元") +

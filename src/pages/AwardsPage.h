@@ -11,10 +11,10 @@ class QLineEdit;
 namespace pages {
 
 // Awards: the awarded results by level with their total, and up to ten awarded results.
-class Form9 : public ResultPage {
+class AwardsPage : public ResultPage {
     Q_OBJECT
 public:
-    explicit Form9(PageHost& host, QWidget* parent = nullptr);
+    explicit AwardsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 

@@ -1,4 +1,4 @@
-#include "Form5.h"
+#include "PatentsPage.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,7 +10,7 @@ namespace {
 enum Column { Name, No, Date, GB, LB };
 } // namespace
 
-Form5::Form5(PageHost& host, QWidget* parent)
+PatentsPage::PatentsPage(PageHost& host, QWidget* parent)
     : ResultPage(host, QStringLiteral("Form5"), QStringLiteral("成果及成效—专利"),
                  button::ResultIndicators, button::Publications, parent) {
     // One stored figure with the actual patent applications of the work indicators page,
@@ -77,14 +77,14 @@ Form5::Form5(PageHost& host, QWidget* parent)
     Form_Load();
 }
 
-void Form5::Form_Load() {
+void PatentsPage::Form_Load() {
     setTabSequence(QList<QWidget*>{txtZls1, txtFm_SQ1, txtXx_SQ1, txtGw_SQ1, txtZls2, txtFm_SQ2,
                                    txtXx_SQ2, txtGw_SQ2} +
                    rows->tabSequence());
     loadCodeList(rows, LB, QStringLiteral("LEIBIE"), QStringLiteral("form5"));
 }
 
-QList<Problem> Form5::check() const {
+QList<Problem> PatentsPage::check() const {
     QList<Problem> problems;
     const double applied = numericValue(txtZls1);
     const double granted = numericValue(txtZls2);

@@ -1,4 +1,4 @@
-#include "Form6.h"
+#include "PublicationsPage.h"
 
 #include "store/ui/Dialogs.h"
 
@@ -13,7 +13,7 @@ namespace {
 enum Column { Name, GB, No, Date };
 } // namespace
 
-Form6::Form6(PageHost& host, QWidget* parent)
+PublicationsPage::PublicationsPage(PageHost& host, QWidget* parent)
     : ResultPage(host, QStringLiteral("Form6"), QStringLiteral("成果及成效—论著"), button::Patents,
                  button::Talents, parent) {
     const auto indexed = [this] { indexedCount_Change(); };
@@ -93,22 +93,22 @@ Form6::Form6(PageHost& host, QWidget* parent)
     Form_Load();
 }
 
-void Form6::Form_Load() {
+void PublicationsPage::Form_Load() {
     setTabSequence(QList<QWidget*>{txt1, txt2, txt3, txt4, txt5, Text1, Text2, txt6} +
                    rows->tabSequence());
 }
 
-void Form6::indexedCount_Change() {
+void PublicationsPage::indexedCount_Change() {
     Text3->setText(plainNumber(numericValue(txt5) + numericValue(Text1) + numericValue(Text2)));
 }
 
-QString Form6::indexedRule() const {
+QString PublicationsPage::indexedRule() const {
     if (numericValue(txt1) < numericValue(Text3))
         return QStringLiteral("已发表论文数应大于 SCI、EI、ISTP收录数总计 ");
     return {};
 }
 
-bool Form6::eventFilter(QObject* watched, QEvent* event) {
+bool PublicationsPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // Only the user moving on within the page; a message box taking the focus, or a
         // button that saves and so checks anyway, must not raise the message twice.
@@ -124,7 +124,7 @@ bool Form6::eventFilter(QObject* watched, QEvent* event) {
     return ResultPage::eventFilter(watched, event);
 }
 
-QList<Problem> Form6::check() const {
+QList<Problem> PublicationsPage::check() const {
     QList<Problem> problems;
     if (const QString message = indexedRule(); !message.isEmpty())
         problems.push_back({message, txt5});

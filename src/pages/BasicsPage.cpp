@@ -1,6 +1,6 @@
-#include "Form1.h"
+#include "BasicsPage.h"
 
-#include "Form12.h"
+#include "ExpenditurePage.h"
 #include "store/Clock.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
@@ -77,7 +77,8 @@ bool loadIni(store::XmlDocument& ini) {
 
 } // namespace
 
-Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1"), parent) {
+BasicsPage::BasicsPage(PageHost& host, QWidget* parent)
+    : Page(host, QStringLiteral("Form1"), parent) {
     auto* title = new QLabel(QStringLiteral("项目基本情况"), this);
     title->setFont(songFont(12));
     title->setAlignment(Qt::AlignCenter);
@@ -156,11 +157,11 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
                                                       txtDate3, txtDW, txtFzr})
         ui::KeyFilter::attach(w, ui::KeyFilterKind::EnterMovesOn);
 
-    connect(cmbJHTX, &QComboBox::currentIndexChanged, this, &Form1::cmbJHTX_Click);
-    connect(cmbJhlb, &QComboBox::currentIndexChanged, this, &Form1::cmbJhlb_Click);
+    connect(cmbJHTX, &QComboBox::currentIndexChanged, this, &BasicsPage::cmbJHTX_Click);
+    connect(cmbJhlb, &QComboBox::currentIndexChanged, this, &BasicsPage::cmbJhlb_Click);
     // Only the user's own choice; the loader and a new report set the list by code.
-    connect(cmbJhlb, &QComboBox::activated, this, &Form1::planCategoryChosen);
-    connect(cmbXMLB, &QComboBox::currentIndexChanged, this, &Form1::cmbXMLB_Click);
+    connect(cmbJhlb, &QComboBox::activated, this, &BasicsPage::planCategoryChosen);
+    connect(cmbXMLB, &QComboBox::currentIndexChanged, this, &BasicsPage::cmbXMLB_Click);
     connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
     connect(cmdNext, &QPushButton::clicked, this,
             [this] { this->host().cmdButton_Click(button::Content); });
@@ -193,7 +194,7 @@ Form1::Form1(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form1
     Form_Load();
 }
 
-void Form1::Form_Load() {
+void BasicsPage::Form_Load() {
     // The fixed part of the tab sequence first; the remaining lists and the code box follow.
     const QList<QWidget*> order = {txtXmmc,  cmbJhlb, cmbXMLB, txtHtbh,    txtDate1, txtDate2,
                                    txtDate3, txtDW,   txtFzr,  cmdSave,    cmdNext,  cmbJTFS,
@@ -212,7 +213,7 @@ void Form1::Form_Load() {
     fillList(cmbJsly, ini, QStringLiteral("//JSLY"), QStringLiteral("code"));
 }
 
-void Form1::setNewReportDefaults() {
+void BasicsPage::setNewReportDefaults() {
     categorySettled();
     const QDate today = store::today();
     txtDate1->setDate(QDate(today.year() - 3, 4, 1));
@@ -220,11 +221,11 @@ void Form1::setNewReportDefaults() {
     txtDate3->setDate(today);
 }
 
-QString Form1::twoDigitCode(const QComboBox* list) {
+QString BasicsPage::twoDigitCode(const QComboBox* list) {
     return QStringLiteral("%1").arg(list->currentData().toInt(), 2, 10, QLatin1Char('0'));
 }
 
-void Form1::loadJHLB(const QString& code) {
+void BasicsPage::loadJHLB(const QString& code) {
     store::XmlDocument ini;
     if (!loadIni(ini))
         return;
@@ -233,7 +234,7 @@ void Form1::loadJHLB(const QString& code) {
              cmbJhlb_code);
 }
 
-void Form1::loadXMLB(const QString& code) {
+void BasicsPage::loadXMLB(const QString& code) {
     store::XmlDocument ini;
     if (!loadIni(ini))
         return;
@@ -241,7 +242,7 @@ void Form1::loadXMLB(const QString& code) {
     fillList(cmbXMLB, ini, QStringLiteral("//XMLB[@parent='%1']").arg(code), QStringLiteral("pos"));
 }
 
-void Form1::loadLYMC(const QString& code) {
+void BasicsPage::loadLYMC(const QString& code) {
     store::XmlDocument ini;
     if (!loadIni(ini))
         return;
@@ -251,7 +252,7 @@ void Form1::loadLYMC(const QString& code) {
 
 // Clearing a list is not a choice in it, so the lists further down keep their items.
 // With no item chosen the list below stays empty.
-void Form1::cmbJHTX_Click(int index) {
+void BasicsPage::cmbJHTX_Click(int index) {
     lastJhlb_ = -1;
     {
         const QSignalBlocker block(cmbJhlb);
@@ -262,7 +263,7 @@ void Form1::cmbJHTX_Click(int index) {
         loadJHLB(twoDigitCode(cmbJHTX));
 }
 
-void Form1::cmbJhlb_Click(int index) {
+void BasicsPage::cmbJhlb_Click(int index) {
     // The lists below still hold what was chosen before, in case the user takes it back.
     if (!restoring_) {
         beforeChoice_ = {lastJhlb_, cmbXMLB->currentIndex(), cmbLymc->currentIndex()};
@@ -278,7 +279,7 @@ void Form1::cmbJhlb_Click(int index) {
         loadXMLB(cmbJhlb_code->currentText());
 }
 
-void Form1::cmbXMLB_Click(int index) {
+void BasicsPage::cmbXMLB_Click(int index) {
     {
         const QSignalBlocker block(cmbLymc);
         cmbLymc->clear();
@@ -289,11 +290,11 @@ void Form1::cmbXMLB_Click(int index) {
 
 // Each plan category has its own expenditure subjects. Amounts entered under the other
 // subjects are not carried over: the user either lets them go or keeps the old category.
-void Form1::planCategoryChosen() {
+void BasicsPage::planCategoryChosen() {
     if (!std::exchange(categoryChanged_, false))
         return;
-    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
-    const Form12::Version other = Form12::otherVersion(inForce);
+    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(cmbJhlb->currentText());
+    const ExpenditurePage::Version other = ExpenditurePage::otherVersion(inForce);
     auto* otherPage = host().expenditurePage(other);
     const bool onPage = otherPage && otherPage->holdsAmounts();
     if (!onPage && !storedTableAtStake())
@@ -301,8 +302,8 @@ void Form1::planCategoryChosen() {
     const QString question =
         QStringLiteral("经费支出已按%1填写了金额。计划类别改为“%2”后，经费支出须按%3填写，"
                        "原来填写的金额将被清除。\n\n是否改为“%2”？（选“否”保留原计划类别）")
-            .arg(Form12::subjectsName(other), cmbJhlb->currentText(),
-                 Form12::subjectsName(inForce));
+            .arg(ExpenditurePage::subjectsName(other), cmbJhlb->currentText(),
+                 ExpenditurePage::subjectsName(inForce));
     if (ui::askYesNo(this, question, QStringLiteral("提示"))) {
         if (otherPage)
             otherPage->clearAmounts();
@@ -315,18 +316,18 @@ void Form1::planCategoryChosen() {
     cmbLymc->setCurrentIndex(beforeChoice_.lymc);
 }
 
-void Form1::categorySettled() {
+void BasicsPage::categorySettled() {
     categoryChanged_ = false;
     dropOtherExpenditure_ = false;
 }
 
-bool Form1::storedTableAtStake() {
-    const auto rows = Form12::storedTable(store::getReportDoc());
-    return !Form12::fits(Form12::versionFor(cmbJhlb->currentText()), rows) &&
-           Form12::holdAmounts(rows);
+bool BasicsPage::storedTableAtStake() {
+    const auto rows = ExpenditurePage::storedTable(store::getReportDoc());
+    return !ExpenditurePage::fits(ExpenditurePage::versionFor(cmbJhlb->currentText()), rows) &&
+           ExpenditurePage::holdAmounts(rows);
 }
 
-QString Form1::isValidEntpCode(const QString& code) {
+QString BasicsPage::isValidEntpCode(const QString& code) {
     if (code.size() < 9 || code.at(8) != u'-')
         return QStringLiteral("组织机构代码第9位请使用英文输入法的-");
     // The check character class also admits "|"; the check below rejects it anyway.
@@ -346,7 +347,7 @@ QString Form1::isValidEntpCode(const QString& code) {
     return code.mid(9, 1) == expected ? QString() : wrong;
 }
 
-QList<Problem> Form1::check() const {
+QList<Problem> BasicsPage::check() const {
     QList<Problem> problems;
     const QString required = QStringLiteral("没有填写,请仔细填写必填项");
     for (QDateEdit* date : {txtDate1, txtDate2, txtDate3}) {
@@ -377,14 +378,14 @@ QList<Problem> Form1::check() const {
 }
 
 // The stored expenditure table always has the subjects of the category saved here.
-bool Form1::confirmSave() {
-    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
+bool BasicsPage::confirmSave() {
+    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(cmbJhlb->currentText());
     if (storedTableAtStake() && !dropOtherExpenditure_) {
         const QString question =
             QStringLiteral("已保存的经费支出是按%1填写的，与计划类别“%2”不符。保存后经费支出将按"
                            "%3保存，原来的金额将被清除。\n\n是否继续保存？")
-                .arg(Form12::subjectsName(Form12::otherVersion(inForce)), cmbJhlb->currentText(),
-                     Form12::subjectsName(inForce));
+                .arg(ExpenditurePage::subjectsName(ExpenditurePage::otherVersion(inForce)),
+                     cmbJhlb->currentText(), ExpenditurePage::subjectsName(inForce));
         if (!ui::askYesNo(this, question, QStringLiteral("提示")))
             return false;
         dropOtherExpenditure_ = true;
@@ -393,23 +394,23 @@ bool Form1::confirmSave() {
     return true;
 }
 
-void Form1::save(store::XmlDocument& doc) const {
+void BasicsPage::save(store::XmlDocument& doc) const {
     store::save::ensureDeclaration(doc);
     const auto data = store::save::dataElement(doc);
     store::XmlDocument::setAttribute(data, QStringLiteral("HTBH"), txtHtbh->text());
     store::XmlDocument::setAttribute(data, QStringLiteral("QSSJ"),
                                      txtDate1->date().toString(QStringLiteral("yyyy.MM.dd")));
     Page::save(doc);
-    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
-    const auto stored = Form12::storedTable(doc);
-    if (!stored.empty() && !Form12::fits(inForce, stored))
+    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(cmbJhlb->currentText());
+    const auto stored = ExpenditurePage::storedTable(doc);
+    if (!stored.empty() && !ExpenditurePage::fits(inForce, stored))
         if (auto* expenditure = host().expenditurePage(inForce))
             expenditure->writeTable(doc);
 }
 
 // A list offers what the list before it chose: the plan system the categories, the project
 // kind the fields. Those choices are read first.
-void Form1::load(const store::FormIndex& forms) {
+void BasicsPage::load(const store::FormIndex& forms) {
     Bindings choosers;
     for (const Binding& binding : bindings())
         if (const auto* field = std::get_if<FieldBinding>(&binding))
@@ -419,10 +420,10 @@ void Form1::load(const store::FormIndex& forms) {
     Page::load(forms);
 }
 
-void Form1::afterSave() {
-    const Form12::Version inForce = Form12::versionFor(cmbJhlb->currentText());
+void BasicsPage::afterSave() {
+    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(cmbJhlb->currentText());
     if (std::exchange(dropOtherExpenditure_, false))
-        if (auto* other = host().expenditurePage(Form12::otherVersion(inForce)))
+        if (auto* other = host().expenditurePage(ExpenditurePage::otherVersion(inForce)))
             other->clearAmounts();
 }
 

@@ -11,10 +11,10 @@ class QLineEdit;
 namespace pages {
 
 // Patents: counts of patents applied for and granted, and up to ten patents.
-class Form5 : public ResultPage {
+class PatentsPage : public ResultPage {
     Q_OBJECT
 public:
-    explicit Form5(PageHost& host, QWidget* parent = nullptr);
+    explicit PatentsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 

@@ -1,10 +1,10 @@
-#include "Form12.h"
+#include "ExpenditurePage.h"
 
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "Form11.h"
+#include "FundingSourcesPage.h"
 #include "FundingTotals.h"
 #include "Money.h"
 #include "RowGrid.h"
@@ -52,8 +52,8 @@ QLineEdit* greyAmountBox(QWidget* parent, const QString& name, bool keyFilter) {
 
 } // namespace
 
-QStringList Form12::subjects(Version version) {
-    if (version == Version::Form12_1)
+QStringList ExpenditurePage::subjects(Version version) {
+    if (version == Version::InnovationFund)
         return {QStringLiteral("技术购买费"),
                 QStringLiteral("工程咨询设计费"),
                 QStringLiteral("人员费"),
@@ -72,24 +72,25 @@ QStringList Form12::subjects(Version version) {
             QStringLiteral("其它费用")};
 }
 
-Form12::Version Form12::versionFor(const QString& planCategory) {
-    return store::isInnovationFund(planCategory) ? Version::Form12_1 : Version::Form12;
+ExpenditurePage::Version ExpenditurePage::versionFor(const QString& planCategory) {
+    return store::isInnovationFund(planCategory) ? Version::InnovationFund : Version::Ordinary;
 }
 
-Form12::Version Form12::otherVersion(Version version) {
-    return version == Version::Form12 ? Version::Form12_1 : Version::Form12;
+ExpenditurePage::Version ExpenditurePage::otherVersion(Version version) {
+    return version == Version::Ordinary ? Version::InnovationFund : Version::Ordinary;
 }
 
-QString Form12::formNameOf(Version version) {
-    return version == Version::Form12 ? QStringLiteral("Form12") : QStringLiteral("Form12_1");
+QString ExpenditurePage::formNameOf(Version version) {
+    return version == Version::Ordinary ? QStringLiteral("Form12") : QStringLiteral("Form12_1");
 }
 
-QString Form12::subjectsName(Version version) {
-    return version == Version::Form12 ? QStringLiteral("一般科技计划项目的支出科目")
-                                      : QStringLiteral("科技创新专项资金的支出科目");
+QString ExpenditurePage::subjectsName(Version version) {
+    return version == Version::Ordinary ? QStringLiteral("一般科技计划项目的支出科目")
+                                        : QStringLiteral("科技创新专项资金的支出科目");
 }
 
-std::vector<Form12::StoredRow> Form12::storedTable(const store::XmlDocument& doc) {
+std::vector<ExpenditurePage::StoredRow>
+ExpenditurePage::storedTable(const store::XmlDocument& doc) {
     std::vector<StoredRow> rows;
     const store::XmlNode table = doc.selectSingleNode(QStringLiteral("/Data/Form[@Name='jfzc']"));
     if (!table)
@@ -116,7 +117,7 @@ std::vector<Form12::StoredRow> Form12::storedTable(const store::XmlDocument& doc
     return rows;
 }
 
-bool Form12::fits(Version version, const std::vector<StoredRow>& rows) {
+bool ExpenditurePage::fits(Version version, const std::vector<StoredRow>& rows) {
     const QStringList own = subjects(version);
     for (const StoredRow& row : rows) {
         if (row.source < 1 || row.source > own.size())
@@ -128,7 +129,7 @@ bool Form12::fits(Version version, const std::vector<StoredRow>& rows) {
     return true;
 }
 
-bool Form12::holdAmounts(const std::vector<StoredRow>& rows) {
+bool ExpenditurePage::holdAmounts(const std::vector<StoredRow>& rows) {
     for (const StoredRow& row : rows)
         for (const QString& amount : row.amounts)
             if (!Decimal::valueOf(amount).isZero())
@@ -136,7 +137,7 @@ bool Form12::holdAmounts(const std::vector<StoredRow>& rows) {
     return false;
 }
 
-bool Form12::holdsAmounts() const {
+bool ExpenditurePage::holdsAmounts() const {
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < itemRows(); ++r)
             if (!Decimal::valueOf(box(c, r)->text()).isZero())
@@ -144,13 +145,13 @@ bool Form12::holdsAmounts() const {
     return false;
 }
 
-void Form12::clearAmounts() {
+void ExpenditurePage::clearAmounts() {
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < itemRows(); ++r)
             box(c, r)->clear();
 }
 
-QStringList Form12::loadTable(const std::vector<StoredRow>& rows) {
+QStringList ExpenditurePage::loadTable(const std::vector<StoredRow>& rows) {
     QStringList left;
     for (const StoredRow& row : rows) {
         const int r = row.source - 1;
@@ -174,16 +175,17 @@ QStringList Form12::loadTable(const std::vector<StoredRow>& rows) {
     return left;
 }
 
-void Form12::writeTable(store::XmlDocument& doc) const {
+void ExpenditurePage::writeTable(store::XmlDocument& doc) const {
     save(doc);
 }
 
 // The stored table goes by its subjects, which need not be this version's; the main window
 // decides where it goes.
-void Form12::load(const store::FormIndex&) {}
+void ExpenditurePage::load(const store::FormIndex&) {}
 
-Form12::Form12(PageHost& host, Version version, QWidget* parent)
-    : Page(host, version == Version::Form12 ? QStringLiteral("Form12") : QStringLiteral("Form12_1"),
+ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* parent)
+    : Page(host,
+           version == Version::Ordinary ? QStringLiteral("Form12") : QStringLiteral("Form12_1"),
            parent),
       version_(version), subjects_(subjects(version)) {
     auto* title = new QLabel(QStringLiteral("经费决算--经费支出"), this);
@@ -239,7 +241,7 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     // rest of the page for a new report, they come back computed at once.
     for (QLineEdit* computed : {balance_, txtJieYU}) {
         computed->setReadOnly(true);
-        connect(computed, &QLineEdit::textChanged, this, &Form12::refreshBalances);
+        connect(computed, &QLineEdit::textChanged, this, &ExpenditurePage::refreshBalances);
     }
     g->addWidget(new QLabel(QStringLiteral("经费结余总额"), grid_), totalsLine + 1, 0);
     g->addWidget(balance_, totalsLine + 1, 1 + YuS);
@@ -247,7 +249,7 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
                  Qt::AlignRight);
     g->addWidget(txtJieYU, totalsLine + 1, 1 + ShiJ);
 
-    auto* note = new QLabel(Form11::accountsNote(), this);
+    auto* note = new QLabel(FundingSourcesPage::accountsNote(), this);
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
     auto* hint = saveHint(this);
@@ -281,16 +283,16 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
     }
 
     connect(cmdSave, &QPushButton::clicked, this, [this] {
-        Form11::confirmUnit(this);
+        FundingSourcesPage::confirmUnit(this);
         saveAndPackage();
     });
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
-        Form11::confirmUnit(this);
+        FundingSourcesPage::confirmUnit(this);
         store::getReportDoc();
         this->host().cmdButton_Click(button::FundingSources);
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
-        Form11::confirmUnit(this);
+        FundingSourcesPage::confirmUnit(this);
         store::getReportDoc();
         this->host().cmdButton_Click(button::ExpenditureNotes);
     });
@@ -312,19 +314,20 @@ Form12::Form12(PageHost& host, Version version, QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
     // Both versions follow the totals, so the one not shown is current when a change of the
     // plan category puts it in force.
-    connect(&host.fundingTotals(), &FundingTotals::changed, this, &Form12::refreshBalances);
+    connect(&host.fundingTotals(), &FundingTotals::changed, this,
+            &ExpenditurePage::refreshBalances);
     refreshBalances();
 }
 
-QLabel* Form12::lblKM(int row) const {
+QLabel* ExpenditurePage::lblKM(int row) const {
     return grid_->label(row, 0);
 }
 
-QFrame* Form12::BSX(int row) const {
+QFrame* ExpenditurePage::BSX(int row) const {
     return row >= 0 && row < itemRows() ? markers_[static_cast<size_t>(row)] : nullptr;
 }
 
-QLineEdit* Form12::box(int column, int row) const {
+QLineEdit* ExpenditurePage::box(int column, int row) const {
     if (row == kTotalsRow)
         return totals_[static_cast<size_t>(column)];
     if (row == kBalanceRow)
@@ -332,7 +335,7 @@ QLineEdit* Form12::box(int column, int row) const {
     return row < itemRows() ? grid_->text(row, 1 + column) : nullptr;
 }
 
-void Form12::boxChanged(int column, int row) {
+void ExpenditurePage::boxChanged(int column, int row) {
     ui::clearIfNotNumeric(box(column, row));
     QList<QLineEdit*> items;
     for (int r = 0; r < itemRows(); ++r)
@@ -344,7 +347,7 @@ void Form12::boxChanged(int column, int row) {
 
 // Both balances are functions of the current figures only: nothing typed earlier, and no
 // earlier value of a carrier, may survive in them.
-void Form12::refreshBalances() {
+void ExpenditurePage::refreshBalances() {
     const auto show = [](QLineEdit* box, const Decimal& value) {
         box->setText(value.isZero() ? QStringLiteral("0") : balanceText(value));
     };
@@ -355,7 +358,7 @@ void Form12::refreshBalances() {
          Decimal::valueOf(funds.cityReceived()) - Decimal::valueOf(txtShiJ(kTotalsRow)->text()));
 }
 
-bool Form12::eventFilter(QObject* watched, QEvent* event) {
+bool ExpenditurePage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         const QVariant row = watched->property(kRowProperty);
         if (row.isValid())
@@ -364,7 +367,7 @@ bool Form12::eventFilter(QObject* watched, QEvent* event) {
     return Page::eventFilter(watched, event);
 }
 
-void Form12::highlightRow(int row) {
+void ExpenditurePage::highlightRow(int row) {
     for (int r = 0; r < itemRows(); ++r) {
         QLabel* caption = lblKM(r);
         QPalette p = caption->palette();
@@ -376,9 +379,9 @@ void Form12::highlightRow(int row) {
 }
 
 // Spending above the budget is worth a word, but the page is saved all the same.
-bool Form12::confirmSave() {
-    const Form11* sources = host().fundingSourcesPage();
-    const QLineEdit* budget = sources ? sources->txtYuS(Form11::kSources) : nullptr;
+bool ExpenditurePage::confirmSave() {
+    const FundingSourcesPage* sources = host().fundingSourcesPage();
+    const QLineEdit* budget = sources ? sources->txtYuS(FundingSourcesPage::kSources) : nullptr;
     if (budget && Decimal::valueOf(txtYuS(kTotalsRow)->text()) > Decimal::valueOf(budget->text()))
         ui::message(this, QStringLiteral("经费合计来源总计应大于等于核定指出预算总额总计（") +
                               budget->text() + QStringLiteral("万元），请调整！"));

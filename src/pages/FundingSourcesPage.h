@@ -15,10 +15,10 @@ class RowGrid;
 // Funding sources: budget, approved adjustment and received amount of seven sources, with
 // column totals. The received totals travel to the expenditure page through the main
 // window's carriers.
-class Form11 : public Page {
+class FundingSourcesPage : public Page {
     Q_OBJECT
 public:
-    explicit Form11(PageHost& host, QWidget* parent = nullptr);
+    explicit FundingSourcesPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 

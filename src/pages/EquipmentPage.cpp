@@ -1,4 +1,4 @@
-#include "Form14.h"
+#include "EquipmentPage.h"
 
 #include "Money.h"
 #include "RowGrid.h"
@@ -31,7 +31,8 @@ bool priceTooLow(const QLineEdit* price) {
 
 } // namespace
 
-Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form14"), parent) {
+EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
+    : Page(host, QStringLiteral("Form14"), parent) {
     auto* title = new QLabel(QStringLiteral("购置大型仪器设备清单"), this);
     title->setFont(songFont(12));
     title->setAlignment(Qt::AlignCenter);
@@ -130,20 +131,20 @@ Form14::Form14(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         setTabOrder(order[i - 1], order[i]);
 }
 
-QLineEdit* Form14::txtName(int row) const {
+QLineEdit* EquipmentPage::txtName(int row) const {
     return grid_->text(row, Name);
 }
-QDateEdit* Form14::txtDate(int row) const {
+QDateEdit* EquipmentPage::txtDate(int row) const {
     return grid_->date(row, Date);
 }
-QLineEdit* Form14::txtDJ(int row) const {
+QLineEdit* EquipmentPage::txtDJ(int row) const {
     return grid_->text(row, DJ);
 }
-QLineEdit* Form14::txtNum(int row) const {
+QLineEdit* EquipmentPage::txtNum(int row) const {
     return grid_->text(row, Num);
 }
 
-bool Form14::eventFilter(QObject* watched, QEvent* event) {
+bool EquipmentPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // Another window or a popup taking the focus is no leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -153,7 +154,7 @@ bool Form14::eventFilter(QObject* watched, QEvent* event) {
     return Page::eventFilter(watched, event);
 }
 
-void Form14::checkPriceOnLeaving(QLineEdit* price) {
+void EquipmentPage::checkPriceOnLeaving(QLineEdit* price) {
     if (!priceTooLow(price))
         return;
     // Emptied before the message, so the focus moving to the message box finds nothing to
@@ -163,7 +164,7 @@ void Form14::checkPriceOnLeaving(QLineEdit* price) {
     price->setFocus(Qt::OtherFocusReason);
 }
 
-QList<Problem> Form14::check() const {
+QList<Problem> EquipmentPage::check() const {
     QList<Problem> problems;
     const bool bought = store::numberValue(txt1->text()) > Decimal();
     if (bought && txt2->text().trimmed().isEmpty())

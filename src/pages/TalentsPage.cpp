@@ -1,4 +1,4 @@
-#include "Form7.h"
+#include "TalentsPage.h"
 
 #include "Money.h"
 #include "store/ui/Common.h"
@@ -12,7 +12,7 @@ namespace {
 enum Column { Name, Age, Date, School, Degree };
 } // namespace
 
-Form7::Form7(PageHost& host, QWidget* parent)
+TalentsPage::TalentsPage(PageHost& host, QWidget* parent)
     : ResultPage(host, QStringLiteral("Form7"), QStringLiteral("成果及成效—人才"),
                  button::Publications, button::Achievements, parent) {
     txtRC = totalBox(QStringLiteral("txtRC"));
@@ -81,7 +81,7 @@ Form7::Form7(PageHost& host, QWidget* parent)
     Form_Load();
 }
 
-void Form7::Form_Load() {
+void TalentsPage::Form_Load() {
     QList<QWidget*> order{txtRC};
     order << txtRC_1[0] << txtRC_1[1] << txtRC_1[2] << txtRC_1[3] << txtJS;
     order << txtJS_1[0] << txtJS_1[1] << txtJS_1[2];
@@ -89,11 +89,11 @@ void Form7::Form_Load() {
     loadCodeList(rows, Degree, QStringLiteral("XUEWEI"), QStringLiteral("form7"));
 }
 
-void Form7::txtJS_1_Change() {
+void TalentsPage::txtJS_1_Change() {
     txtJS->setText(sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end())).toPlainText());
 }
 
-QList<Problem> Form7::check() const {
+QList<Problem> TalentsPage::check() const {
     QList<Problem> problems;
     const Decimal trained = sumOf(QList<QLineEdit*>(txtRC_1.begin(), txtRC_1.end()));
     const Decimal promoted = sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end()));

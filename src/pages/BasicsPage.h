@@ -11,10 +11,10 @@ class QPushButton;
 namespace pages {
 
 // Project basic information: who carries the project, under which plan, and when.
-class Form1 : public Page {
+class BasicsPage : public Page {
     Q_OBJECT
 public:
-    explicit Form1(PageHost& host, QWidget* parent = nullptr);
+    explicit BasicsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
     void save(store::XmlDocument& doc) const override;

@@ -1,4 +1,4 @@
-#include "Form16.h"
+#include "MembersPage.h"
 
 #include "RowGrid.h"
 #include "store/ErrorLog.h"
@@ -52,7 +52,8 @@ RowGrid* memberGrid(QWidget* frame, int rows, int firstIndex) {
 
 } // namespace
 
-Form16::Form16(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form16"), parent) {
+MembersPage::MembersPage(PageHost& host, QWidget* parent)
+    : Page(host, QStringLiteral("Form16"), parent) {
     auto* title = new QLabel(QStringLiteral("项目（课题）组主要成员情况"), this);
     title->setFont(songFont(12));
     title->setAlignment(Qt::AlignCenter);
@@ -107,7 +108,7 @@ Form16::Form16(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
     loadTitles();
 }
 
-void Form16::loadTitles() {
+void MembersPage::loadTitles() {
     try {
         store::XmlDocument ini;
         ini.load(store::iniFilePath());
@@ -125,32 +126,32 @@ void Form16::loadTitles() {
     }
 }
 
-RowGrid* Form16::gridOf(int row) const {
+RowGrid* MembersPage::gridOf(int row) const {
     return row == 0 ? leader_ : members_;
 }
 
-QLineEdit* Form16::txtName(int row) const {
+QLineEdit* MembersPage::txtName(int row) const {
     return gridOf(row)->text(rowIn(row), Name);
 }
-QLineEdit* Form16::txtNo(int row) const {
+QLineEdit* MembersPage::txtNo(int row) const {
     return gridOf(row)->text(rowIn(row), No);
 }
-QLineEdit* Form16::cmbZW(int row) const {
+QLineEdit* MembersPage::cmbZW(int row) const {
     return gridOf(row)->text(rowIn(row), ZW);
 }
-QComboBox* Form16::cmbZC(int row) const {
+QComboBox* MembersPage::cmbZC(int row) const {
     return gridOf(row)->list(rowIn(row), ZC);
 }
-QLineEdit* Form16::txtSzdw(int row) const {
+QLineEdit* MembersPage::txtSzdw(int row) const {
     return gridOf(row)->text(rowIn(row), Szdw);
 }
-QLineEdit* Form16::txtGZ(int row) const {
+QLineEdit* MembersPage::txtGZ(int row) const {
     return gridOf(row)->text(rowIn(row), GZ);
 }
 
 // One problem for all incomplete rows; its box is the last empty one, where the focus has
 // always ended.
-QList<Problem> Form16::check() const {
+QList<Problem> MembersPage::check() const {
     QLineEdit* lastEmpty = nullptr;
     for (int r = 0; r < kRows; ++r) {
         if (txtName(r)->text().isEmpty())

@@ -1,4 +1,4 @@
-#include "Form9.h"
+#include "AwardsPage.h"
 
 #include "Money.h"
 
@@ -11,7 +11,7 @@ namespace {
 enum Column { Name, No, Grade, Date };
 } // namespace
 
-Form9::Form9(PageHost& host, QWidget* parent)
+AwardsPage::AwardsPage(PageHost& host, QWidget* parent)
     : ResultPage(host, QStringLiteral("Form9"), QStringLiteral("成果及成效-获奖"),
                  button::Achievements, button::Summary, parent) {
     txtCG = totalBox(QStringLiteral("txtCG"));
@@ -55,16 +55,16 @@ Form9::Form9(PageHost& host, QWidget* parent)
     Form_Load();
 }
 
-void Form9::Form_Load() {
+void AwardsPage::Form_Load() {
     setTabSequence(QList<QWidget*>{txtCG, txtCG1[0], txtCG1[1], txtCG1[2]} + rows->tabSequence());
     loadCodeList(rows, Grade, QStringLiteral("DENGJI"), QStringLiteral("form9"));
 }
 
-void Form9::txtCG1_Change() {
+void AwardsPage::txtCG1_Change() {
     txtCG->setText(sumOf(QList<QLineEdit*>(txtCG1.begin(), txtCG1.end())).toPlainText());
 }
 
-QList<Problem> Form9::check() const {
+QList<Problem> AwardsPage::check() const {
     QList<Problem> problems;
     if (numericValue(txtCG) > 0 && txtName[0]->text().trimmed().isEmpty())
         problems.push_back(

@@ -11,10 +11,10 @@ namespace pages {
 class RowGrid;
 
 // Main team members: the project leader in row 0 and up to eleven others, by contribution.
-class Form16 : public Page {
+class MembersPage : public Page {
     Q_OBJECT
 public:
-    explicit Form16(PageHost& host, QWidget* parent = nullptr);
+    explicit MembersPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 

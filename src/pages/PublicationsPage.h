@@ -11,10 +11,10 @@ namespace pages {
 
 // Publications: paper counts by kind, the papers indexed by SCI, EI and ISTP with their
 // total, citations, and up to ten publications.
-class Form6 : public ResultPage {
+class PublicationsPage : public ResultPage {
     Q_OBJECT
 public:
-    explicit Form6(PageHost& host, QWidget* parent = nullptr);
+    explicit PublicationsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 

@@ -1,4 +1,4 @@
-#include "Form8.h"
+#include "AchievementsPage.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -8,7 +8,7 @@ namespace {
 enum Column { Name, No, Date };
 } // namespace
 
-Form8::Form8(PageHost& host, QWidget* parent)
+AchievementsPage::AchievementsPage(PageHost& host, QWidget* parent)
     : ResultPage(host, QStringLiteral("Form8"), QStringLiteral("成果及成效—成果"), button::Talents,
                  button::Awards, parent) {
     // No key filter: the box itself refuses what is no whole number, with a beep.
@@ -40,12 +40,12 @@ Form8::Form8(PageHost& host, QWidget* parent)
     Form_Load();
 }
 
-void Form8::Form_Load() {
+void AchievementsPage::Form_Load() {
     // The count box is outside the numbered sequence; it comes first, where it stands.
     setTabSequence(QList<QWidget*>{txtCGZS} + rows->tabSequence());
 }
 
-QList<Problem> Form8::check() const {
+QList<Problem> AchievementsPage::check() const {
     QList<Problem> problems;
     if (numericValue(txtCGZS) > 0 && txtName[0]->text().trimmed().isEmpty())
         problems.push_back(

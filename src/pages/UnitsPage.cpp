@@ -1,4 +1,4 @@
-#include "Form15.h"
+#include "UnitsPage.h"
 
 #include "Money.h"
 #include "RowGrid.h"
@@ -51,8 +51,8 @@ const Breakdown kBreakdowns[] = {
       {u"其他", u"XL_QT"}}},
 };
 
-const char16_t* const kUnitLabels[Form15::kUnits] = {u"主承担单位", u"第二承担单位",
-                                                     u"第三承担单位", u"第四承担单位"};
+const char16_t* const kUnitLabels[UnitsPage::kUnits] = {u"主承担单位", u"第二承担单位",
+                                                        u"第三承担单位", u"第四承担单位"};
 
 // The units list is rebuilt as a new Form in the old one's place, so nothing of the old
 // element survives, not even stray attributes.
@@ -72,7 +72,8 @@ void replaceUnitsForm(store::XmlDocument& doc) {
 
 } // namespace
 
-Form15::Form15(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("Form15"), parent) {
+UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
+    : Page(host, QStringLiteral("Form15"), parent) {
     auto* title = new QLabel(QStringLiteral("项目（课题）完成单位及参加人数情况"), this);
     title->setFont(songFont(12));
     title->setAlignment(Qt::AlignCenter);
@@ -179,29 +180,29 @@ Form15::Form15(PageHost& host, QWidget* parent) : Page(host, QStringLiteral("For
         setTabOrder(order[i - 1], order[i]);
 }
 
-QLineEdit* Form15::txtDW(int row) const {
+QLineEdit* UnitsPage::txtDW(int row) const {
     return units_->text(row, 1);
 }
-QLineEdit* Form15::txtDM(int row) const {
+QLineEdit* UnitsPage::txtDM(int row) const {
     return units_->text(row, 2);
 }
-QLineEdit* Form15::txtWORK(int row) const {
+QLineEdit* UnitsPage::txtWORK(int row) const {
     return units_->text(row, 3);
 }
 
-void Form15::breakdownChanged(int group, QLineEdit* box) {
+void UnitsPage::breakdownChanged(int group, QLineEdit* box) {
     ui::clearIfNotNumeric(box);
     const auto& boxes = breakdowns_[static_cast<size_t>(group)];
     txtZS->setText(sumOf(QList<QLineEdit*>(boxes.begin(), boxes.end())).toPlainText());
 }
 
-QString Form15::checkParticipantSums() const {
+QString UnitsPage::checkParticipantSums() const {
     const auto mismatches = participantMismatches();
     return mismatches.empty() ? QString() : mismatches.front().first;
 }
 
 // The last breakdown comes first: the total follows the breakdown edited last.
-std::vector<std::pair<QString, QLineEdit*>> Form15::participantMismatches() const {
+std::vector<std::pair<QString, QLineEdit*>> UnitsPage::participantMismatches() const {
     const Decimal total = store::numberValue(txtZS->text());
     std::vector<std::pair<QString, QLineEdit*>> mismatches;
     for (size_t g = breakdowns_.size(); g-- > 0;) {
@@ -214,7 +215,7 @@ std::vector<std::pair<QString, QLineEdit*>> Form15::participantMismatches() cons
     return mismatches;
 }
 
-QList<Problem> Form15::check() const {
+QList<Problem> UnitsPage::check() const {
     QList<Problem> problems;
     const QString total = txtZS->text().trimmed();
     if (total.isEmpty() || total == u"0")
@@ -226,7 +227,7 @@ QList<Problem> Form15::check() const {
     return problems;
 }
 
-void Form15::save(store::XmlDocument& doc) const {
+void UnitsPage::save(store::XmlDocument& doc) const {
     replaceUnitsForm(doc);
     Page::save(doc);
 }

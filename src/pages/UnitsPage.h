@@ -15,10 +15,10 @@ class RowGrid;
 
 // Completing units and participant numbers: up to four units, and the participants'
 // total with its breakdowns by title, degree and education, each of which must add up.
-class Form15 : public Page {
+class UnitsPage : public Page {
     Q_OBJECT
 public:
-    explicit Form15(PageHost& host, QWidget* parent = nullptr);
+    explicit UnitsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
     void save(store::XmlDocument& doc) const override;

@@ -23,11 +23,11 @@ class RowGrid;
 // Expenditure per subject, with column totals and the two balances against the funds
 // received. One class serves both versions of the page: "Form12" for ordinary plans and
 // "Form12_1" for the special innovation funds, which differ in their subjects.
-class Form12 : public Page {
+class ExpenditurePage : public Page {
     Q_OBJECT
 public:
     using Version = ExpenditureVersion;
-    Form12(PageHost& host, Version version, QWidget* parent = nullptr);
+    ExpenditurePage(PageHost& host, Version version, QWidget* parent = nullptr);
 
     // The subject captions of a version, one per item row.
     static QStringList subjects(Version version);

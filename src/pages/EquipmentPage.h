@@ -12,10 +12,10 @@ class RowGrid;
 
 // Large instruments bought: the total amount and number of units, and a list of up to ten
 // instruments priced at 5万元 or more.
-class Form14 : public Page {
+class EquipmentPage : public Page {
     Q_OBJECT
 public:
-    explicit Form14(PageHost& host, QWidget* parent = nullptr);
+    explicit EquipmentPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 

@@ -10,10 +10,10 @@ class QLineEdit;
 namespace pages {
 
 // Appraised results: how many results passed an appraisal, and up to ten of them.
-class Form8 : public ResultPage {
+class AchievementsPage : public ResultPage {
     Q_OBJECT
 public:
-    explicit Form8(PageHost& host, QWidget* parent = nullptr);
+    explicit AchievementsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 

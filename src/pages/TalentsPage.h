@@ -12,10 +12,10 @@ namespace pages {
 
 // Talent training: the trained people by degree, the staff promoted by title level, and up
 // to ten trained people. The total of trained people comes from the work indicators page.
-class Form7 : public ResultPage {
+class TalentsPage : public ResultPage {
     Q_OBJECT
 public:
-    explicit Form7(PageHost& host, QWidget* parent = nullptr);
+    explicit TalentsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
 
