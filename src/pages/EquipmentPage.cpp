@@ -33,9 +33,6 @@ bool priceTooLow(const QLineEdit* price) {
 
 EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
     : Page(host, QStringLiteral("Form14"), parent) {
-    auto* title = new QLabel(QStringLiteral("购置大型仪器设备清单"), this);
-    title->setFont(songFont(12));
-    title->setAlignment(Qt::AlignCenter);
 
     txt1 = new QLineEdit(this);
     txt1->setObjectName(QStringLiteral("txt1"));
@@ -70,8 +67,6 @@ EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
         this);
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
-    auto* hint = saveHint(this);
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("购置大型仪器总计"), this));
@@ -84,30 +79,21 @@ EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
     totals->addStretch();
     auto* priceUnit = new QLabel(QStringLiteral("单价单位：万元"), this);
     priceUnit->setAlignment(Qt::AlignRight);
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addLayout(totals);
-    layout->addWidget(priceUnit);
-    layout->addWidget(grid_);
-    layout->addWidget(note);
-    layout->addWidget(hint);
-    layout->addLayout(buttons);
-    layout->addStretch();
+    const Frame frame =
+        buildFrame(QStringLiteral("购置大型仪器设备清单"), button::ExpenditureNotes, button::Units);
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
+    frame.parts->addLayout(totals);
+    frame.parts->addWidget(priceUnit);
+    frame.parts->addWidget(grid_);
+    frame.parts->addWidget(note);
 
     QList<QLineEdit*> numeric = {txt1, txt2};
     for (int r = 0; r < kRows; ++r)
         numeric << txtDJ(r) << txtNum(r);
     for (QLineEdit* box : numeric)
         connect(box, &QLineEdit::textChanged, this, [box] { ui::clearIfNotNumeric(box); });
-
-    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { this->host().cmdButton_Click(button::ExpenditureNotes); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
-        store::getReportDoc();
-        this->host().cmdButton_Click(button::Units);
-    });
 
     setBindings({
         FieldBinding{kSummaryForm, u"GZHYQ_WY", u"int", txt1, Conv::Number},

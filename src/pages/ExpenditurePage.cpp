@@ -188,9 +188,6 @@ ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* paren
            version == Version::Ordinary ? QStringLiteral("Form12") : QStringLiteral("Form12_1"),
            parent),
       version_(version), subjects_(subjects(version)) {
-    auto* title = new QLabel(QStringLiteral("经费决算--经费支出"), this);
-    title->setFont(songFont(12));
-    title->setAlignment(Qt::AlignCenter);
     auto* unit = new QLabel(QStringLiteral("单位:万元"), this);
     unit->setAlignment(Qt::AlignRight);
 
@@ -252,18 +249,16 @@ ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* paren
     auto* note = new QLabel(FundingSourcesPage::accountsNote(), this);
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
-    auto* hint = saveHint(this);
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
 
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(unit);
-    layout->addWidget(grid_);
-    layout->addWidget(note);
-    layout->addWidget(hint);
-    layout->addLayout(buttons);
-    layout->addStretch();
+    const Frame frame =
+        buildFrame(QStringLiteral("经费决算--经费支出"), button::FundingSources,
+                   button::ExpenditureNotes, [this] { FundingSourcesPage::confirmUnit(this); });
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
+    frame.parts->addWidget(unit);
+    frame.parts->addWidget(grid_);
+    frame.parts->addWidget(note);
 
     // Connected to every change, not only typing: loading and clearing must recompute too.
     for (int c = 0; c < kColumns; ++c) {
@@ -281,21 +276,6 @@ ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* paren
                 connect(b, &QLineEdit::textChanged, this, [this, c, r] { boxChanged(c, r); });
         }
     }
-
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        FundingSourcesPage::confirmUnit(this);
-        saveAndPackage();
-    });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] {
-        FundingSourcesPage::confirmUnit(this);
-        store::getReportDoc();
-        this->host().cmdButton_Click(button::FundingSources);
-    });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
-        FundingSourcesPage::confirmUnit(this);
-        store::getReportDoc();
-        this->host().cmdButton_Click(button::ExpenditureNotes);
-    });
 
     QStringList names{QStringLiteral("KM")};
     for (const char* name : kMoneyNames)

@@ -38,9 +38,6 @@ void FundingSourcesPage::confirmUnit(QWidget* parent) {
 
 FundingSourcesPage::FundingSourcesPage(PageHost& host, QWidget* parent)
     : Page(host, QStringLiteral("Form11"), parent) {
-    auto* title = new QLabel(QStringLiteral("经费决算--经费来源"), this);
-    title->setFont(songFont(12));
-    title->setAlignment(Qt::AlignCenter);
     auto* unit = new QLabel(QStringLiteral("单位:万元"), this);
     unit->setAlignment(Qt::AlignRight);
 
@@ -82,39 +79,23 @@ FundingSourcesPage::FundingSourcesPage(PageHost& host, QWidget* parent)
     auto* note = new QLabel(accountsNote(), this);
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
-    auto* hint = saveHint(this);
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
 
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(unit);
-    layout->addWidget(grid_);
-    layout->addWidget(note);
-    layout->addWidget(hint);
-    layout->addLayout(buttons);
-    layout->addStretch();
+    const Frame frame = buildFrame(QStringLiteral("经费决算--经费来源"), button::Summary,
+                                   button::Expenditure, [this] {
+                                       confirmUnit(this);
+                                       handOverTotals();
+                                   });
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
+    frame.parts->addWidget(unit);
+    frame.parts->addWidget(grid_);
+    frame.parts->addWidget(note);
 
     // The totals row runs the rule as well, so a cleared total comes back as "0".
     for (int c = YuS; c <= ShiJ; ++c)
         for (int r = 0; r <= kSources; ++r)
             connect(box(c, r), &QLineEdit::textChanged, this, [this, c, r] { boxChanged(c, r); });
-
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        confirmUnit(this);
-        saveAndPackage();
-    });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] {
-        confirmUnit(this);
-        store::getReportDoc();
-        this->host().cmdButton_Click(button::Summary);
-    });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
-        confirmUnit(this);
-        store::getReportDoc();
-        handOverTotals();
-        this->host().cmdButton_Click(button::Expenditure);
-    });
 
     // The seven sources stop short of the totals row.
     QStringList captions;

@@ -140,11 +140,12 @@ QString text(const char16_t* s) {
 
 IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QWidget* parent)
     : Page(host, text(config.formName), parent), spec_(config) {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(text(config.title), this);
-    title->setFont(songFont(12));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    const Frame frame =
+        buildFrame(text(config.title), config.previousPage, config.nextPage, {}, Fill::Parts);
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
+    QVBoxLayout* layout = frame.parts;
 
     buildFigures(layout);
 
@@ -159,21 +160,6 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QW
         texts_[i] = box;
     }
     txtGD = texts_[0];
-
-    layout->addWidget(saveHint(this));
-
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-    layout->addLayout(buttons);
-
-    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { this->host().cmdButton_Click(spec_.previousPage); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
-        // The switch saves this page; the shared document is made ready for it first.
-        store::getReportDoc();
-        this->host().cmdButton_Click(spec_.nextPage);
-    });
 
     // Figures go in as typed, a figure left on the way to a number completed ("12." as 12);
     // unlike the narrative pages, the texts keep their line breaks.

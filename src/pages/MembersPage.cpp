@@ -54,33 +54,19 @@ RowGrid* memberGrid(QWidget* frame, int rows, int firstIndex) {
 
 MembersPage::MembersPage(PageHost& host, QWidget* parent)
     : Page(host, QStringLiteral("Form16"), parent) {
-    auto* title = new QLabel(QStringLiteral("项目（课题）组主要成员情况"), this);
-    title->setFont(songFont(12));
-    title->setAlignment(Qt::AlignCenter);
 
     auto* leaderFrame = new QGroupBox(QStringLiteral("负责人"), this);
     leader_ = memberGrid(leaderFrame, 1, 0);
     auto* membersFrame = new QGroupBox(QStringLiteral("其他主要成员(按贡献大小排序):"), this);
     members_ = memberGrid(membersFrame, kRows - 1, 1);
 
-    auto* hint = saveHint(this);
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(leaderFrame);
-    layout->addWidget(membersFrame);
-    layout->addWidget(hint);
-    layout->addLayout(buttons);
-    layout->addStretch();
-
-    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { this->host().cmdButton_Click(button::Units); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
-        store::getReportDoc();
-        this->host().cmdButton_Click(button::Submit);
-    });
+    const Frame frame =
+        buildFrame(QStringLiteral("项目（课题）组主要成员情况"), button::Units, button::Submit);
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
+    frame.parts->addWidget(leaderFrame);
+    frame.parts->addWidget(membersFrame);
 
     const auto cells = [this](int column) {
         std::vector<QWidget*> all = leader_->column(column);

@@ -141,12 +141,12 @@ NarrativePage* NarrativePage::create(PageHost& host, const QString& formName, QW
 
 NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* parent)
     : Page(host, QString::fromUtf16(member.formName), parent), member_(member) {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QString::fromUtf16(member.title), this);
-    title->setObjectName(QStringLiteral("lblTitle"));
-    title->setFont(songFont(12));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    const Frame frame =
+        buildFrame(QString::fromUtf16(member.title), member.previous, member.next, {}, Fill::Parts);
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
+    QVBoxLayout* layout = frame.parts;
 
     Bindings bindings;
     for (const Member::Box& box : member.boxes) {
@@ -173,17 +173,6 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
             layout->addWidget(note);
         }
     }
-
-    layout->addWidget(saveHint(this));
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-    layout->addLayout(buttons);
-
-    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { this->host().cmdButton_Click(member_.previous); });
-    connect(cmdNext, &QPushButton::clicked, this,
-            [this] { this->host().cmdButton_Click(member_.next); });
 
     setBindings(std::move(bindings));
     Form_Load();

@@ -8,12 +8,16 @@
 #include "PublicationsPage.h"
 #include "TalentsPage.h"
 #include "UnitsPage.h"
+#include "store/ReportDoc.h"
 #include "store/ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
 
 namespace pages {
 
@@ -82,6 +86,41 @@ QString Page::saveFun() {
     if (result.isEmpty())
         afterSave();
     return result;
+}
+
+Page::Frame Page::buildFrame(const QString& title, int previousIndex, int nextIndex,
+                             std::function<void()> beforeEachButton, Fill fill) {
+    auto* caption = new QLabel(title, this);
+    caption->setObjectName(QStringLiteral("lblTitle"));
+    caption->setFont(songFont(12));
+    caption->setAlignment(Qt::AlignCenter);
+    Frame frame{new QVBoxLayout, nullptr, nullptr, nullptr};
+    std::tie(frame.save, frame.previous, frame.next) = pageButtons(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addLayout(frame.parts, fill == Fill::Parts ? 1 : 0);
+    layout->addWidget(saveHint(this));
+    layout->addLayout(buttonRow({frame.save, frame.previous, frame.next}));
+    if (fill == Fill::Stretch)
+        layout->addStretch();
+
+    const auto before = [beforeEachButton] {
+        if (beforeEachButton)
+            beforeEachButton();
+    };
+    connect(frame.save, &QPushButton::clicked, this, [this, before] {
+        before();
+        saveAndPackage();
+    });
+    // A page switch saves this page; the shared document is made ready for it first.
+    for (auto [button, index] : {std::pair{frame.previous, previousIndex}, {frame.next, nextIndex}})
+        connect(button, &QPushButton::clicked, this, [this, before, index = index] {
+            before();
+            store::getReportDoc();
+            host_.cmdButton_Click(index);
+        });
+    return frame;
 }
 
 void Page::saveAndPackage() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <tuple>
 
@@ -14,6 +15,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace pages {
 
@@ -124,6 +126,22 @@ signals:
 
 protected:
     PageHost& host() const { return host_; }
+
+    // What every page shows: its title, its own parts, the save hint, and the buttons
+    // "保存", "上一步" and "下一步" that save or go to the neighbouring pages.
+    struct Frame {
+        QVBoxLayout* parts;
+        QPushButton* save;
+        QPushButton* previous;
+        QPushButton* next;
+    };
+    enum class Fill { Parts, Stretch };
+    // Lays the page out in that frame. beforeEachButton runs first on each of the three
+    // buttons. Fill::Stretch ends the page with empty space; Fill::Parts leaves any extra
+    // room to parts that were added with a stretch.
+    Frame buildFrame(const QString& title, int previousIndex, int nextIndex,
+                     std::function<void()> beforeEachButton = {}, Fill fill = Fill::Stretch);
+
     void setBindings(Bindings bindings) { bindings_ = std::move(bindings); }
     // Questions or warnings the page puts to the user once its checks passed; false when the
     // user declined.

@@ -47,29 +47,11 @@ std::vector<QStringList> gridRows(const RowGrid* grid, const QString& dateFormat
 ResultPage::ResultPage(PageHost& host, const QString& formName, const QString& title,
                        int previousIndex, int nextIndex, QWidget* parent)
     : Page(host, formName, parent) {
-    auto* caption = new QLabel(title, this);
-    caption->setFont(songFont(12));
-    caption->setAlignment(Qt::AlignCenter);
-    auto* hint = saveHint(this);
-
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this,
-            [this, previousIndex] { this->host().cmdButton_Click(previousIndex); });
-    connect(cmdNext, &QPushButton::clicked, this, [this, nextIndex] {
-        store::getReportDoc();
-        this->host().cmdButton_Click(nextIndex);
-    });
-
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-
-    parts_ = new QVBoxLayout;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption);
-    layout->addLayout(parts_);
-    layout->addWidget(hint);
-    layout->addLayout(buttons);
-    layout->addStretch();
+    const Frame frame = buildFrame(title, previousIndex, nextIndex);
+    parts_ = frame.parts;
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
 }
 
 QLineEdit* ResultPage::countBox(const QString& name, int maxLength,

@@ -74,9 +74,6 @@ void replaceUnitsForm(store::XmlDocument& doc) {
 
 UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
     : Page(host, QStringLiteral("Form15"), parent) {
-    auto* title = new QLabel(QStringLiteral("项目（课题）完成单位及参加人数情况"), this);
-    title->setFont(songFont(12));
-    title->setAlignment(Qt::AlignCenter);
 
     auto* unitFrame = new QGroupBox(QStringLiteral("完成单位"), this);
     units_ = new RowGrid(
@@ -137,24 +134,13 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
     }
     connect(txtZS, &QLineEdit::textChanged, this, [this] { ui::clearIfNotNumeric(txtZS); });
 
-    auto* hint = saveHint(this);
-    std::tie(cmdSave, cmdPrevious, cmdNext) = pageButtons(this);
-    auto* buttons = buttonRow({cmdSave, cmdPrevious, cmdNext});
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(unitFrame);
-    layout->addWidget(countFrame);
-    layout->addWidget(hint);
-    layout->addLayout(buttons);
-    layout->addStretch();
-
-    connect(cmdSave, &QPushButton::clicked, this, [this] { saveAndPackage(); });
-    connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { this->host().cmdButton_Click(button::Equipment); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
-        store::getReportDoc();
-        this->host().cmdButton_Click(button::Members);
-    });
+    const Frame frame = buildFrame(QStringLiteral("项目（课题）完成单位及参加人数情况"),
+                                   button::Equipment, button::Members);
+    cmdSave = frame.save;
+    cmdPrevious = frame.previous;
+    cmdNext = frame.next;
+    frame.parts->addWidget(unitFrame);
+    frame.parts->addWidget(countFrame);
 
     Bindings bindings{ListBinding{u"cddw",
                                   u"dwqk",
