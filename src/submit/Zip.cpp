@@ -191,7 +191,9 @@ ZipResult ZipData(const QString& archivePath, const QStringList& files,
     if (!archive)
         return failWith(archive.error());
     for (const QString& source : sources) {
-        if (!archive.addFile(QFileInfo(source).fileName(), source, store::ZipCompression::Deflate))
+        // Documents that are compressed already are stored: deflating them again takes most
+        // of the time and gains next to nothing.
+        if (!archive.addFile(QFileInfo(source).fileName(), source, store::ZipCompression::Auto))
             return failWith(archive.error());
     }
     if (progress)
