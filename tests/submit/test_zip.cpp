@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -519,6 +521,15 @@ TEST_F(ZipTest, StoresCompressedDocumentsDeflatesTheRestAndReadsBothBack) {
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(readFile(path(QStringLiteral("dest/gzbg.doc"))), compressed);
     EXPECT_EQ(readFile(path(QStringLiteral("dest/jsbg.doc"))), report);
+
+    // Another ZIP reader, where one is installed, finds nothing unusual in either kind.
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess check;
+        check.start(unzip, {QStringLiteral("-tq"), path(QStringLiteral("a.esp"))});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    }
 }
 
 struct NameCase {
