@@ -181,7 +181,7 @@ void BM_WritePackage(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const submit::ZipResult result = submit::ZipData(archive, s.files);
-        ours.seconds = std::min(ours.seconds, timer.nsecsElapsed() / 1e9);
+        ours.seconds = std::min(ours.seconds, double(timer.nsecsElapsed()) / 1e9);
         if (!result.ok)
             state.SkipWithError(result.message.toStdString().c_str());
     }
@@ -214,7 +214,7 @@ void BM_InfoZipZip6(benchmark::State& state) {
         process.start(zip, arguments);
         const bool done = process.waitForFinished(-1) &&
                           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        zipCommand.seconds = std::min(zipCommand.seconds, timer.nsecsElapsed() / 1e9);
+        zipCommand.seconds = std::min(zipCommand.seconds, double(timer.nsecsElapsed()) / 1e9);
         if (!done)
             state.SkipWithError("zip failed");
     }

@@ -74,6 +74,7 @@ public:
     explicit operator bool() const { return bool(d_); }
     const ZipError& error() const { return error_; }
 
+    // The calls below are for an open reader only.
     qint64 count() const;
     // The stored name (UTF-8, or guessed when not flagged); nothing with error() set on
     // failure.
@@ -114,6 +115,7 @@ public:
     static ZipWriter toTemporaryFile(const QString& target, const QString& prefix,
                                      const QString& startFrom = {});
 
+    // The calls below are for an open writer only.
     explicit operator bool() const { return bool(d_); }
     const ZipError& error() const { return error_; }
 
