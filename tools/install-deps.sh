@@ -3,7 +3,7 @@
 # everything is already there.
 set -e
 packages="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libzip-dev
-  libicu-dev libgtest-dev libbenchmark-dev fonts-noto-cjk clang-format clang-tidy"
+  libicu-dev libgtest-dev libbenchmark-dev fonts-noto-cjk clang-format clang-tidy zip"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

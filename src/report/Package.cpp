@@ -1,143 +1,62 @@
 #include "Package.h"
 
+#include "store/ZipArchive.h"
+
 #include <QDir>
-
-#include <zip.h>
-
-#include <memory>
 
 namespace report {
 namespace {
 
-struct DiscardArchive {
-    void operator()(zip_t* za) const { zip_discard(za); }
-};
-using Archive = std::unique_ptr<zip_t, DiscardArchive>;
-
-struct CloseEntry {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-using Entry = std::unique_ptr<zip_file_t, CloseEntry>;
-
-struct FreeSource {
-    void operator()(zip_source_t* s) const { zip_source_free(s); }
-};
-using Source = std::unique_ptr<zip_source_t, FreeSource>;
-
-QString errorText(zip_error_t* error) {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
-}
-
-QString codeText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = errorText(&error);
-    zip_error_fini(&error);
-    return text;
-}
-
 // Word and LibreOffice both use this time for packages they build; it keeps builds of the
 // templates byte for byte the same.
-constexpr time_t kFixedTime = 315532800; // 1980-01-01
-
-bool readAll(zip_source_t* src, QByteArray& out) {
-    if (zip_source_open(src) < 0)
-        return false;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(src, &st) < 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        zip_source_close(src);
-        return false;
-    }
-    out.resize(static_cast<qsizetype>(st.size));
-    const zip_int64_t n = zip_source_read(src, out.data(), st.size);
-    zip_source_close(src);
-    return n == static_cast<zip_int64_t>(st.size);
-}
+constexpr qint64 kFixedTime = 315532800; // 1980-01-01
 
 } // namespace
 
 std::optional<Package> Package::fromZip(const QByteArray& zip, QString* error) {
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    Source src(
-        zip_source_buffer_create(zip.constData(), static_cast<zip_uint64_t>(zip.size()), 0, &zerr));
-    if (!src) {
-        *error = errorText(&zerr);
-        zip_error_fini(&zerr);
+    store::ZipLimits limits;
+    limits.maxEntries = kMaxParts;
+    limits.maxTotalBytes = kMaxTotalBytes;
+    store::ZipReader archive = store::ZipReader::openBytes(zip, limits);
+    const auto failed = [&](const store::ZipError& why) {
+        switch (why.kind) {
+        case store::ZipError::Kind::TooManyEntries:
+            *error = QStringLiteral("文档包含的部件过多");
+            break;
+        case store::ZipError::Kind::TooLarge:
+            *error = QStringLiteral("文档过大");
+            break;
+        default:
+            *error = why.cause;
+        }
         return std::nullopt;
-    }
-    Archive za(zip_open_from_source(src.get(), ZIP_RDONLY, &zerr));
-    if (!za) {
-        *error = errorText(&zerr);
-        zip_error_fini(&zerr);
-        return std::nullopt;
-    }
-    zip_error_fini(&zerr);
-    (void)src.release(); // the archive owns it now
+    };
+    if (!archive)
+        return failed(archive.error());
 
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    if (count > kMaxParts) {
-        *error = QStringLiteral("文档包含的部件过多");
-        return std::nullopt;
-    }
     Package pkg;
-    qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* rawName =
-            zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (!rawName) {
-            *error = QString::fromLocal8Bit(zip_strerror(za.get()));
-            return std::nullopt;
-        }
-        const QString name = QString::fromUtf8(rawName);
-        if (name.endsWith(u'/'))
+    for (qint64 i = 0; i < archive.count(); ++i) {
+        const std::optional<QString> name = archive.name(i);
+        if (!name)
+            return failed(archive.error());
+        if (name->endsWith(u'/'))
             continue;
-        Entry file(zip_fopen_index(za.get(), static_cast<zip_uint64_t>(i), 0));
-        if (!file) {
-            *error = QString::fromLocal8Bit(zip_strerror(za.get()));
-            return std::nullopt;
-        }
-        // Sizes in the directory may lie; count what actually comes out.
-        QByteArray bytes;
-        char buffer[64 * 1024];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-            if (n < 0) {
-                *error = QString::fromLocal8Bit(zip_file_strerror(file.get()));
-                return std::nullopt;
-            }
-            if (n == 0)
-                break;
-            total += n;
-            if (total > kMaxTotalBytes) {
-                *error = QStringLiteral("文档过大");
-                return std::nullopt;
-            }
-            bytes.append(buffer, static_cast<qsizetype>(n));
-        }
-        pkg.parts_.push_back({name, bytes});
+        // Sizes in the directory may lie; the reader counts what actually comes out.
+        std::optional<QByteArray> bytes = archive.readAll(i);
+        if (!bytes)
+            return failed(archive.error());
+        pkg.parts_.push_back({*name, *bytes});
     }
     return pkg;
 }
 
 QByteArray Package::toZip(QString* error) const {
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    Source src(zip_source_buffer_create(nullptr, 0, 0, &zerr));
-    if (!src) {
-        *error = errorText(&zerr);
-        zip_error_fini(&zerr);
+    store::ZipWriter archive = store::ZipWriter::inMemory();
+    if (!archive) {
+        *error = archive.error().cause;
         return {};
     }
-    Archive za(zip_open_from_source(src.get(), ZIP_TRUNCATE, &zerr));
-    if (!za) {
-        *error = errorText(&zerr);
-        zip_error_fini(&zerr);
-        return {};
-    }
-    zip_error_fini(&zerr);
-    zip_source_keep(src.get()); // the bytes are read from it after zip_close
+    archive.setModificationTime(kFixedTime);
 
     std::vector<const PackagePart*> ordered;
     const PackagePart* types = find(QStringLiteral("[Content_Types].xml"));
@@ -148,38 +67,16 @@ QByteArray Package::toZip(QString* error) const {
             ordered.push_back(&p);
 
     for (const PackagePart* p : ordered) {
-        zip_source_t* data = zip_source_buffer(za.get(), p->bytes.constData(),
-                                               static_cast<zip_uint64_t>(p->bytes.size()), 0);
-        if (!data) {
-            *error = QString::fromLocal8Bit(zip_strerror(za.get()));
-            return {};
-        }
-        const zip_int64_t index =
-            zip_file_add(za.get(), p->name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            *error = QString::fromLocal8Bit(zip_strerror(za.get()));
-            return {};
-        }
-        const auto i = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(za.get(), i, ZIP_CM_DEFLATE, 6) < 0 ||
-            zip_file_set_mtime(za.get(), i, kFixedTime, 0) < 0) {
-            *error = QString::fromLocal8Bit(zip_strerror(za.get()));
+        if (!archive.addBytes(p->name, p->bytes, store::ZipCompression::Deflate)) {
+            *error = archive.error().cause;
             return {};
         }
     }
-    if (zip_close(za.get()) < 0) {
-        *error = QString::fromLocal8Bit(zip_strerror(za.get()));
+    if (!archive.commit()) {
+        *error = archive.error().cause;
         return {};
     }
-    (void)za.release(); // zip_close freed it
-
-    QByteArray out;
-    if (!readAll(src.get(), out)) {
-        *error = codeText(ZIP_ER_READ);
-        return {};
-    }
-    return out;
+    return archive.bytes();
 }
 
 const PackagePart* Package::find(const QString& name) const {

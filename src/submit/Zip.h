@@ -1,7 +1,7 @@
 #pragma once
 
-// The submission package writer and reader, on the ZIP library. The Word report reads and
-// writes its own archives through report/Package.
+// The submission package writer and reader. Both go through store/ZipArchive, as does the
+// Word report's report/Package.
 
 #include "store/Paths.h"
 
@@ -32,9 +32,10 @@ using ZipProgress = std::function<void(double)>;
 // "2.doc", "gzbg.doc" and "jsbg.doc" when they exist. Full paths.
 QStringList packageFiles(const QString& stagingFolder = store::attachFolder());
 
-// Writes the ZIP archive at archivePath with one deflated entry per listed file that exists,
-// named by its bare file name, in list order. An existing package of the same report (its
-// "Data.xml" names the same contract number as the listed one; any existing archive when no
+// Writes the ZIP archive at archivePath with one entry per listed file that exists, named by
+// its bare file name, in list order. Files that deflate would hardly shrink (documents that
+// are compressed already) are stored, the others deflated. An existing package of the same report
+// (its "Data.xml" names the same contract number as the listed one; any existing archive when no
 // "Data.xml" is listed) is updated: listed entries are replaced, the others kept. Anything
 // else there is replaced by a fresh archive, so a package never mixes two reports. The archive is
 // written beside the target, read back whole (every entry's CRC, every listed file's size,

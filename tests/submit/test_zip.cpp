@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -487,6 +489,47 @@ TEST_F(ZipTest, ReaderRestoresWhatTheWriterWrote) {
     EXPECT_EQ(readFile(path(QStringLiteral("dest/Data.xml"))), "<Data/>");
     EXPECT_EQ(readFile(path(QStringLiteral("dest/照片.doc"))), "photo");
     EXPECT_EQ(listing(path(QStringLiteral("dest"))).size(), 3);
+}
+
+// A document that is compressed already is stored, one with text deflated; readers see two
+// ordinary entries.
+TEST_F(ZipTest, StoresCompressedDocumentsDeflatesTheRestAndReadsBothBack) {
+    QByteArray compressed(1024 * 1024, Qt::Uninitialized);
+    quint64 x = 88172645463325252ull;
+    for (char& c : compressed) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = char(x >> 32);
+    }
+    const QByteArray report = sample(1024 * 1024, 5);
+    const QStringList files{staged(QStringLiteral("gzbg.doc"), compressed),
+                            staged(QStringLiteral("jsbg.doc"), report),
+                            staged(QStringLiteral("Data.xml"), "<Data/>")};
+    ASSERT_TRUE(submit::ZipData(path(QStringLiteral("a.esp")), files).ok);
+
+    std::vector<zip_int32_t> methods;
+    const Entries expected{{QStringLiteral("gzbg.doc"), compressed},
+                           {QStringLiteral("jsbg.doc"), report},
+                           {QStringLiteral("Data.xml"), "<Data/>"}};
+    EXPECT_EQ(readArchive(path(QStringLiteral("a.esp")), &methods), expected);
+    EXPECT_EQ(methods, (std::vector<zip_int32_t>{ZIP_CM_STORE, ZIP_CM_DEFLATE, ZIP_CM_DEFLATE}));
+
+    QDir().mkdir(path(QStringLiteral("dest")));
+    const submit::ExtractResult result =
+        submit::extractPackage(path(QStringLiteral("a.esp")), path(QStringLiteral("dest")));
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(readFile(path(QStringLiteral("dest/gzbg.doc"))), compressed);
+    EXPECT_EQ(readFile(path(QStringLiteral("dest/jsbg.doc"))), report);
+
+    // Another ZIP reader, where one is installed, finds nothing unusual in either kind.
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess check;
+        check.start(unzip, {QStringLiteral("-tq"), path(QStringLiteral("a.esp"))});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    }
 }
 
 struct NameCase {
