@@ -71,7 +71,7 @@ void StagedPackage::check(const QString& path) {
     file.close();
 
     staging_ = std::make_unique<QTemporaryDir>(
-        store::programPath(openStagingPrefix() + QStringLiteral("XXXXXX")));
+        store::workPath(openStagingPrefix() + QStringLiteral("XXXXXX")));
     if (!staging_->isValid()) {
         fail(unwritableFolder(staging_->errorString()), staging_->errorString());
         return;
@@ -144,7 +144,7 @@ void StagedPackage::check(const QString& path) {
 OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     if (!ok())
         return failure_;
-    const QString folder = store::programFolder();
+    const QString folder = store::workFolder();
     const QDir stage(staging_->path());
     const QString unpacked = stage.filePath(QStringLiteral("package"));
 

@@ -1,18 +1,41 @@
 #include "Startup.h"
 
+#include "MainWindow.h"
 #include "store/Paths.h"
 #include "store/ui/Common.h"
 #include "store/ui/Dialogs.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace shell {
 
-void initProgram(const QString& programFolder) {
-    store::setProgramFolder(programFolder);
+QString initProgram(const QString& programFolder) {
+    // The local data folder: on Windows %LOCALAPPDATA%, where nothing roams with the user.
+    const QString userFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    store::setFolders(programFolder, store::chooseWorkFolder(programFolder, userFolder));
     ui::installErrorReporter();
+    return store::workFolder();
 }
 
-ProgramLock::ProgramLock(const QString& programFolder)
-    : lock_(programFolder + QStringLiteral("/.jxbg.lock")) {
+QString fileToOpen(const QStringList& arguments) {
+    qsizetype first = 1;
+    if (arguments.size() > first && arguments.at(first) == u"--")
+        ++first;
+    if (arguments.size() <= first || arguments.at(first).isEmpty())
+        return {};
+    return QFileInfo(arguments.at(first)).absoluteFilePath();
+}
+
+void greetAndOpen(frmMain& window, const QString& file) {
+    window.showStartupNotices();
+    if (!file.isEmpty())
+        window.openSubmissionFile(file);
+}
+
+ProgramLock::ProgramLock(const QString& workFolder)
+    : lock_(workFolder + QStringLiteral("/.jxbg.lock")) {
     // A folder where no lock can be written holds no work to protect either: every save
     // there fails with its own message.
     heldElsewhere_ = !lock_.tryLock(0) && lock_.error() == QLockFile::LockFailedError;
