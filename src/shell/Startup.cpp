@@ -6,6 +6,8 @@
 #include "store/ui/Dialogs.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QStandardPaths>
 
 namespace shell {
@@ -16,6 +18,9 @@ QString initProgram(const QString& programFolder) {
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     store::setFolders(programFolder, store::chooseWorkFolder(programFolder, userFolder));
     ui::installErrorReporter();
+    // An installed program's desktop entry and icon; a copied program folder has neither.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cn.chengwan.jxbg"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cn.chengwan.jxbg")));
     return store::workFolder();
 }
 
