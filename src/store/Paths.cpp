@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace store {
@@ -53,6 +54,13 @@ QString resourcePath(const QString& relativeName) {
 
 QString workPath(const QString& relativeName) {
     return folders().work + u'/' + relativeName;
+}
+
+QString packageFolder() {
+    if (folders().work == folders().resources)
+        return folders().work;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 QString iniFilePath() {

@@ -24,6 +24,11 @@ QString workFolder();
 QString resourcePath(const QString& relativeName);
 QString workPath(const QString& relativeName);
 
+// Where the save dialog proposes a submission file: beside the working files in a program
+// folder of the user's own; for an installed program, the user's documents folder (or home
+// folder, when there is none), where the user finds it again: the data folder is hidden.
+QString packageFolder();
+
 QString iniFilePath();  // "init.ini", the code tables (resource)
 QString templatePath(); // "templet/Datatemplet.xml" (resource)
 QString dataFilePath(); // "Data.xml", the working report document

@@ -32,7 +32,7 @@ PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const 
     ui::FileDialogOptions options;
     options.title = QStringLiteral("保存上报文件");
     options.filter = QStringLiteral("上报文件|*.esp");
-    options.fileName = store::workPath(reportBaseName + QStringLiteral(".esp"));
+    options.fileName = store::packageFolder() + u'/' + reportBaseName + QStringLiteral(".esp");
     options.askOverwrite = true;
     options.mustExist = false;
 

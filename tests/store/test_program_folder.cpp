@@ -3,6 +3,7 @@
 #include "store/XmlDocument.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,15 @@ TEST(ProgramFolder, ResourcesAndWorkingFilesHaveTheirOwnFolders) {
     EXPECT_EQ(store::attachFolder(), QStringLiteral("/home/u/.local/share/jxbg/attach"));
     EXPECT_EQ(store::workPath(QStringLiteral("error.log")),
               QStringLiteral("/home/u/.local/share/jxbg/error.log"));
+    // Submission files are proposed where the user looks for documents, not in a hidden folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(QDir::homePath()));
+    QDir(documents).removeRecursively();
+    EXPECT_EQ(store::packageFolder(), QDir::homePath());
+    ASSERT_TRUE(QDir().mkpath(documents));
+    EXPECT_EQ(store::packageFolder(), documents);
+    store::setProgramFolder(QStringLiteral("/media/stick/jxbg"));
+    EXPECT_EQ(store::packageFolder(), QStringLiteral("/media/stick/jxbg"));
 }
 
 // A program folder the user may write to keeps the work; an installed one, which nobody
