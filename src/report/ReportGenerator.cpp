@@ -42,11 +42,11 @@ bool qualifies(const WordDocument& backup, const QString& category) {
 } // namespace
 
 QString ordinaryTemplatePath() {
-    return store::programPath(QStringLiteral("templet/wordtemplet.doc"));
+    return store::resourcePath(QStringLiteral("templet/wordtemplet.doc"));
 }
 
 QString innovationTemplatePath() {
-    return store::programPath(QStringLiteral("templet/wordtemplet-cxzj.doc"));
+    return store::resourcePath(QStringLiteral("templet/wordtemplet-cxzj.doc"));
 }
 
 ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live) {
@@ -64,9 +64,9 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
         return failed(why, why, store::kErrInvalidCall);
     }
 
-    const QString reportPath = store::programPath(reportBaseName + QStringLiteral(".doc"));
-    const QString backupPath = store::programPath(reportBaseName + QStringLiteral(".bak"));
-    const QString olderReport = store::programPath(QStringLiteral("1.doc"));
+    const QString reportPath = store::workPath(reportBaseName + QStringLiteral(".doc"));
+    const QString backupPath = store::workPath(reportBaseName + QStringLiteral(".bak"));
+    const QString olderReport = store::workPath(QStringLiteral("1.doc"));
     for (const QString& from : {reportPath, olderReport}) {
         if (!QFileInfo::exists(from))
             continue;

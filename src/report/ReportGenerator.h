@@ -28,7 +28,7 @@ struct ReportResult {
     QStringList missingFields;          // assigned form fields the template lacks, skipped
 };
 
-// Generates report base name + ".doc" in the program folder from "Data.xml" (read afresh)
+// Generates report base name + ".doc" in the work folder from "Data.xml" (read afresh)
 // and the live page values. Before anything is written the previous report is copied to
 // base name + ".bak", and "1.doc", when present, over that. A failure to make the backup,
 // read the template or write the report stops the run with nothing announced as done;

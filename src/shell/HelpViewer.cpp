@@ -24,7 +24,7 @@ HelpViewer::HelpViewer() {
     auto* browser = new QTextBrowser(this);
     browser->setObjectName(QStringLiteral("helpBrowser"));
     browser->setOpenExternalLinks(true);
-    const QString index = store::programPath(QStringLiteral("help/index.html"));
+    const QString index = store::resourcePath(QStringLiteral("help/index.html"));
     if (QFileInfo::exists(index))
         browser->setSource(QUrl::fromLocalFile(index));
     else

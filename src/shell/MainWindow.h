@@ -79,6 +79,8 @@ public:
     void ClearData();
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
+    // Open without the file dialog: the package at path, judged whole first.
+    void openSubmissionFile(const QString& path);
 
 signals:
     // The user confirmed closing: the program ends.

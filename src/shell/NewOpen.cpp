@@ -90,7 +90,7 @@ void frmMain::ClearData() {
 }
 
 void frmMain::mnuFileNew_Click() {
-    const QString folder = store::programFolder();
+    const QString folder = store::workFolder();
     removeFiles(folder,
                 {QStringLiteral("*.xml"), QStringLiteral("*.doc"), QStringLiteral("*.bak")});
     removeFiles(store::attachFolder(), {QStringLiteral("*")});
@@ -113,7 +113,10 @@ void frmMain::mnuFileOpen_Click() {
     const QString chosen = ui::openFileName(this, options);
     if (chosen.isEmpty())
         return;
+    openSubmissionFile(chosen);
+}
 
+void frmMain::openSubmissionFile(const QString& chosen) {
     const auto refuse = [this](const OpenFailure& failure) {
         if (!failure.detail.isEmpty())
             store::appendErrorLog(failure.detail, store::kErrFileAccess,

@@ -71,7 +71,7 @@ void StagedPackage::check(const QString& path) {
     file.close();
 
     staging_ = std::make_unique<QTemporaryDir>(
-        store::programPath(openStagingPrefix() + QStringLiteral("XXXXXX")));
+        store::workPath(openStagingPrefix() + QStringLiteral("XXXXXX")));
     if (!staging_->isValid()) {
         fail(unwritableFolder(staging_->errorString()), staging_->errorString());
         return;
@@ -144,7 +144,7 @@ void StagedPackage::check(const QString& path) {
 OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     if (!ok())
         return failure_;
-    const QString folder = store::programFolder();
+    const QString folder = store::workFolder();
     const QDir stage(staging_->path());
     const QString unpacked = stage.filePath(QStringLiteral("package"));
 
@@ -164,7 +164,7 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
             return {unwritableFolder(error), error};
     }
 
-    // Then only renames inside the program folder, undone together on failure.
+    // Then only renames inside the work folder, undone together on failure.
     Moves moves;
     const auto failed = [&](const QString& what) {
         moves.undo();
@@ -192,8 +192,8 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     return {};
 }
 
-void removeLeftovers(const QString& programFolder) {
-    const QDir folder(programFolder);
+void removeLeftovers(const QString& workFolder) {
+    const QDir folder(workFolder);
     const QString attach = folder.filePath(QStringLiteral("attach"));
     // A run that ended between moving the old files aside and putting the new ones in place
     // left the old ones in its staging folder: they come back before anything goes.
@@ -222,7 +222,7 @@ void removeLeftovers(const QString& programFolder) {
     // replaced writes: the target's name followed by six random letters and digits.
     const QRegularExpression partial(QStringLiteral(
         R"(^(\.extract-[A-Za-z0-9]{6}|\.esp-writing-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)"));
-    for (const QString& path : {programFolder, attach}) {
+    for (const QString& path : {workFolder, attach}) {
         const QDir dir(path);
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
             if (partial.match(name).hasMatch())

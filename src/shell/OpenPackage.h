@@ -15,7 +15,7 @@ namespace shell {
 // A real report document is a few hundred kilobytes; this leaves room for any honest one.
 constexpr qint64 kMaxReportDocumentBytes = qint64(32) * 1024 * 1024;
 
-// Prefix of the staging folders Open creates in the program folder.
+// Prefix of the staging folders Open creates in the work folder.
 QString openStagingPrefix();
 
 struct OpenFailure {
@@ -23,7 +23,7 @@ struct OpenFailure {
     QString detail;  // the technical text for the error log, if any
 };
 
-// A package unpacked into a staging folder of the program folder, with its report
+// A package unpacked into a staging folder of the work folder, with its report
 // document parsed and checked. Until replaceWorkingFiles() nothing of the current work
 // has been touched; dropping it removes the staging folder.
 class StagedPackage {
@@ -40,7 +40,7 @@ public:
     const store::XmlDocument& document() const { return *doc_; }
 
     // Makes the package the working report: its files into "attach", its report document
-    // to "Data.xml" (in GB2312) and its Word report to reportName in the program folder; the
+    // to "Data.xml" (in GB2312) and its Word report to reportName in the work folder; the
     // old report's "*.xml" and "*.doc" files go. Everything that needs disk space is
     // written before anything is removed, so a failure leaves the current work as it was.
     OpenFailure replaceWorkingFiles(const QString& reportName);
@@ -51,13 +51,13 @@ private:
 
     std::unique_ptr<QTemporaryDir> staging_;
     std::unique_ptr<store::XmlDocument> doc_;
-    QByteArray reportBytes_; // "Data.xml" as it goes into the program folder
+    QByteArray reportBytes_; // "Data.xml" as it goes into the work folder
     OpenFailure failure_;
 };
 
 // Removes what an earlier run of the program left behind when it ended abruptly: Open's
-// staging folders and the temporary files of interrupted writes in the program folder and
+// staging folders and the temporary files of interrupted writes in the work folder and
 // in "attach". Only names the program itself makes are touched.
-void removeLeftovers(const QString& programFolder);
+void removeLeftovers(const QString& workFolder);
 
 } // namespace shell

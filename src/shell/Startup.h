@@ -2,21 +2,34 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace shell {
 
-// Points the store at the program folder (the executable's folder) and installs the
-// error reporter; runs before any window exists.
-void initProgram(const QString& programFolder);
+class frmMain;
 
-// Holds the program folder for this process while it lives. Two copies of the program on
-// one folder would overwrite each other's saves, so the second one is turned away. A lock
-// left by a copy that ended abruptly is taken over.
+// Points the store at the program folder (the executable's folder) for what the program
+// reads, and at the folder for what it writes: the program folder when writable, else the
+// user's data folder. Installs the error reporter; runs before any window exists. Returns
+// the folder of the working files.
+QString initProgram(const QString& programFolder);
+
+// The submission file named on the command line ("jxbg report.esp", or a double-click on
+// one), made absolute; "" when none is named. A leading "--" lets a name start with "-".
+QString fileToOpen(const QStringList& arguments);
+
+// What the main window does once it is on screen: the notices, then the file named on the
+// command line, if any, opened as the Open button opens a chosen one.
+void greetAndOpen(frmMain& window, const QString& file);
+
+// Holds the folder of the working files for this process while it lives. Two copies of the
+// program on one folder would overwrite each other's saves, so the second one is turned
+// away. A lock left by a copy that ended abruptly is taken over.
 class ProgramLock {
 public:
-    explicit ProgramLock(const QString& programFolder);
+    explicit ProgramLock(const QString& workFolder);
     ProgramLock(const ProgramLock&) = delete;
     ProgramLock& operator=(const ProgramLock&) = delete;
 

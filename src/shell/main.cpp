@@ -8,8 +8,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
-    const QString folder = QCoreApplication::applicationDirPath();
-    shell::initProgram(folder);
+    const QString folder = shell::initProgram(QCoreApplication::applicationDirPath());
+    const QString file = shell::fileToOpen(QCoreApplication::arguments());
     const shell::ProgramLock lock(folder);
     if (lock.heldElsewhere()) {
         shell::ProgramLock::explainRefusal(nullptr);
@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &shell::frmMain::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();
-    // The notices come once the main window is on screen.
-    QTimer::singleShot(0, &window, &shell::frmMain::showStartupNotices);
+    // The notices, and the file to open, come once the main window is on screen.
+    QTimer::singleShot(0, &window, [&window, file] { shell::greetAndOpen(window, file); });
     return QApplication::exec();
 }

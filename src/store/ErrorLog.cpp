@@ -34,7 +34,7 @@ QString errorLogLine(const QString& description, int number, const QString& modu
 
 QString appendErrorLog(const QString& description, int number, const QString& module,
                        const QString& procedure) {
-    const QString path = programPath(QStringLiteral("error.log"));
+    const QString path = workPath(QStringLiteral("error.log"));
     const QByteArray line = codec::toCp936(
         errorLogLine(description, number, module, procedure, QDateTime::currentDateTime()));
     QFile log(path);

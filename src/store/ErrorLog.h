@@ -20,7 +20,7 @@ enum ErrorNumber : int {
 QString errorLogLine(const QString& description, int number, const QString& module,
                      const QString& procedure, const QDateTime& when);
 
-// Appends that line to "error.log" in the program folder in code page 936. Returns an empty
+// Appends that line to "error.log" in the work folder in code page 936. Returns an empty
 // text, or when the line could not be written whole the reason for the user, with the log
 // left as it was before. Never reports anything itself, so a failing log cannot feed itself.
 QString appendErrorLog(const QString& description, int number, const QString& module,

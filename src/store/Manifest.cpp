@@ -23,7 +23,7 @@ QByteArray manifestBytes(const QString& packageCode, const QString& extension,
 bool writeManifest(const QString& packageCode, const QString& extension, const QString& fileName,
                    qint64 size) {
     const QString error =
-        writeFileAtomically(programPath(QStringLiteral("sctg.xml")),
+        writeFileAtomically(workPath(QStringLiteral("sctg.xml")),
                             manifestBytes(packageCode, extension, fileName, size));
     if (error.isEmpty())
         return true;

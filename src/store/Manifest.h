@@ -10,7 +10,7 @@ namespace store {
 QByteArray manifestBytes(const QString& packageCode, const QString& extension,
                          const QString& fileName, qint64 size);
 
-// Rewrites "sctg.xml" in the program folder. A failure is reported and gives false.
+// Rewrites "sctg.xml" in the work folder. A failure is reported and gives false.
 bool writeManifest(const QString& packageCode, const QString& extension, const QString& fileName,
                    qint64 size);
 

@@ -171,7 +171,7 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
 }
 
 QString Form17::reportPath() const {
-    return store::programPath(host().reportBaseName() + QStringLiteral(".doc"));
+    return store::workPath(host().reportBaseName() + QStringLiteral(".doc"));
 }
 
 report::LivePageValues Form17::livePageValues() {
@@ -241,7 +241,7 @@ void Form17::pickAttachment(const QString& target, const QString& tooLarge,
         ui::inform(this, tooLarge);
         return;
     }
-    const CopyOutcome copied = copyOver(chosen, store::programPath(target));
+    const CopyOutcome copied = copyOver(chosen, store::workPath(target));
     if (!copied.error.isEmpty())
         store::reportError(QStringLiteral("Main_Form"), procedure, copied.error,
                            store::kErrFileAccess);
@@ -256,10 +256,10 @@ bool Form17::stageDocuments() {
     };
     const Staged documents[] = {
         {reportPath(), u"1.doc", u"1", host().reportBaseName() + QStringLiteral(".doc")},
-        {store::programPath(QStringLiteral("2.doc")), u"2.doc", u"2", QStringLiteral("2.doc")},
-        {store::programPath(QStringLiteral("gzbg.doc")), u"gzbg.doc", u"3",
+        {store::workPath(QStringLiteral("2.doc")), u"2.doc", u"2", QStringLiteral("2.doc")},
+        {store::workPath(QStringLiteral("gzbg.doc")), u"gzbg.doc", u"3",
          QStringLiteral("gzbg.doc")},
-        {store::programPath(QStringLiteral("jsbg.doc")), u"jsbg.doc", u"4",
+        {store::workPath(QStringLiteral("jsbg.doc")), u"jsbg.doc", u"4",
          QStringLiteral("jsbg.doc")},
     };
     const auto fail = [](const QString& why) {
@@ -270,10 +270,10 @@ bool Form17::stageDocuments() {
     // Staged in a folder of its own that replaces "attach" only once everything is there, so
     // a submit that stops half way leaves the previous staging as it was.
     QTemporaryDir staging(
-        store::programPath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
+        store::workPath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
         return fail(QStringLiteral("无法创建文件夹 %1：%2。")
-                        .arg(QDir::toNativeSeparators(store::programFolder()),
+                        .arg(QDir::toNativeSeparators(store::workFolder()),
                              store::fileFailureCause(staging.errorString())));
     std::vector<const Staged*> copied;
     for (const Staged& d : documents) {
@@ -309,7 +309,7 @@ bool Form17::stageDocuments() {
 
 void Form17::cmdSubmit_Click() {
     const auto present = [](const char16_t* name) {
-        return QFileInfo::exists(store::programPath(QString::fromUtf16(name)));
+        return QFileInfo::exists(store::workPath(QString::fromUtf16(name)));
     };
     // Everything that can refuse the submit is asked before "attach" is touched.
     if (!QFileInfo::exists(reportPath())) {

@@ -32,7 +32,7 @@ PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const 
     ui::FileDialogOptions options;
     options.title = QStringLiteral("保存上报文件");
     options.filter = QStringLiteral("上报文件|*.esp");
-    options.fileName = store::programPath(reportBaseName + QStringLiteral(".esp"));
+    options.fileName = store::packageFolder() + u'/' + reportBaseName + QStringLiteral(".esp");
     options.askOverwrite = true;
     options.mustExist = false;
 
@@ -58,7 +58,7 @@ void savePackage(QWidget* parent, const QString& reportBaseName) {
     QString chosen;
     const PackageWrite written = writePackage(
         parent, reportBaseName, QStringLiteral("save"),
-        QDir::toNativeSeparators(store::programPath(reportBaseName + QStringLiteral(".esp"))),
+        QDir::toNativeSeparators(store::workPath(reportBaseName + QStringLiteral(".esp"))),
         &chosen);
     if (written == PackageWrite::Written)
         ui::message(parent, QStringLiteral("保存成功！"), ui::Buttons::Ok, ui::Icon::Information,

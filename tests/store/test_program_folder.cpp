@@ -2,6 +2,10 @@
 #include "store/Paths.h"
 #include "store/XmlDocument.h"
 
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using store::XmlDocument;
@@ -13,6 +17,55 @@ TEST(ProgramFolder, PathsAreTheFolderJoinedWithFixedNames) {
     EXPECT_EQ(store::dataFilePath(), folder.path() + QStringLiteral("/Data.xml"));
     EXPECT_EQ(store::templatePath(), folder.path() + QStringLiteral("/templet/Datatemplet.xml"));
     EXPECT_EQ(store::attachFolder(), folder.path() + QStringLiteral("/attach"));
+}
+
+// Read-only resources come from the program folder, working files go to the work folder.
+TEST(ProgramFolder, ResourcesAndWorkingFilesHaveTheirOwnFolders) {
+    store::setFolders(QStringLiteral("/opt/jxbg"), QStringLiteral("/home/u/.local/share/jxbg"));
+    EXPECT_EQ(store::iniFilePath(), QStringLiteral("/opt/jxbg/init.ini"));
+    EXPECT_EQ(store::templatePath(), QStringLiteral("/opt/jxbg/templet/Datatemplet.xml"));
+    EXPECT_EQ(store::resourcePath(QStringLiteral("help/index.html")),
+              QStringLiteral("/opt/jxbg/help/index.html"));
+    EXPECT_EQ(store::dataFilePath(), QStringLiteral("/home/u/.local/share/jxbg/Data.xml"));
+    EXPECT_EQ(store::attachFolder(), QStringLiteral("/home/u/.local/share/jxbg/attach"));
+    EXPECT_EQ(store::workPath(QStringLiteral("error.log")),
+              QStringLiteral("/home/u/.local/share/jxbg/error.log"));
+    // Submission files are proposed where the user looks for documents, not in a hidden folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(QDir::homePath()));
+    QDir(documents).removeRecursively();
+    EXPECT_EQ(store::packageFolder(), QDir::homePath());
+    ASSERT_TRUE(QDir().mkpath(documents));
+    EXPECT_EQ(store::packageFolder(), documents);
+    store::setProgramFolder(QStringLiteral("/media/stick/jxbg"));
+    EXPECT_EQ(store::packageFolder(), QStringLiteral("/media/stick/jxbg"));
+}
+
+// A program folder the user may write to keeps the work; an installed one, which nobody
+// writes to (here /proc, closed even to root), sends it to the user's data folder.
+TEST(ProgramFolder, WorkStaysInTheProgramFolderOnlyWhenItIsWritable) {
+    QTemporaryDir writable;
+    QTemporaryDir home;
+    ASSERT_TRUE(writable.isValid() && home.isValid());
+    const QString userFolder = home.filePath(QStringLiteral("data/jxbg"));
+    struct Case {
+        QString programFolder;
+        QString expected;
+    };
+    const Case cases[] = {
+        {writable.path(), writable.path()},
+        {writable.path() + QStringLiteral("/."), writable.path()},
+        {QStringLiteral("/proc"), userFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.programFolder.toStdString());
+        EXPECT_EQ(store::chooseWorkFolder(c.programFolder, userFolder), c.expected);
+        EXPECT_EQ(QDir(userFolder).exists(), c.expected == userFolder);
+        // The test leaves nothing behind in the program folder.
+        EXPECT_EQ(
+            QDir(writable.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
 }
 
 TEST(ProgramFolder, DeliveredTemplateIsAnEmptyReport) {

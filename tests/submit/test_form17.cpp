@@ -208,7 +208,7 @@ TEST(Form17Generate, WritesTheReportFromTheLivePagesAndOpensIt) {
         };
         const auto seen = f.press(f.page->cmdMakeReport);
 
-        const QString reportPath = store::programPath(kBase + QStringLiteral(".doc"));
+        const QString reportPath = store::workPath(kBase + QStringLiteral(".doc"));
         EXPECT_EQ(texts(seen), (QStringList{kCloseWord, kGenerated})) << c.category.toStdString();
         EXPECT_EQ(f.opened, QStringList{reportPath});
         EXPECT_TRUE(busyWhileOpening);
@@ -261,7 +261,7 @@ TEST(Form17, OpenReportHandsTheReportToTheDesktopWithoutAsking) {
     Fixture f;
     const auto seen = f.press(f.page->cmdOpenSQS);
     EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(f.opened, QStringList{store::programPath(kBase + QStringLiteral(".doc"))});
+    EXPECT_EQ(f.opened, QStringList{store::workPath(kBase + QStringLiteral(".doc"))});
 }
 
 namespace {

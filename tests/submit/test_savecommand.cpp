@@ -107,7 +107,7 @@ TEST(SaveCommand, SuggestsTheReportBaseNameInTheProgramFolder) {
         answerMessages([&] { QTest::mouseClick(f.form1()->cmdSave, Qt::LeftButton); });
     timer.stop();
     EXPECT_TRUE(seen.empty()); // cancelling ends silently
-    EXPECT_EQ(QDir::cleanPath(suggested), store::programPath(QStringLiteral("张华CW2008-07.esp")));
+    EXPECT_EQ(QDir::cleanPath(suggested), store::workPath(QStringLiteral("张华CW2008-07.esp")));
     EXPECT_FALSE(f.folder.exists(QStringLiteral("张华CW2008-07.esp")));
 }
 
