@@ -8,7 +8,7 @@
 
 #include "ReportFilling.h"
 #include "TestSupport.h"
-#include "pages/Form1.h"
+#include "pages/BasicsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/Notices.h"
 #include "shell/Startup.h"

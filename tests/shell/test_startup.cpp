@@ -2,7 +2,7 @@
 // the notices first, then the file opened exactly as the Open button opens a chosen one.
 
 #include "TestSupport.h"
-#include "pages/Form1.h"
+#include "pages/BasicsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/Notices.h"
 #include "shell/Startup.h"
