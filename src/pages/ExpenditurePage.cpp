@@ -1,5 +1,7 @@
 #include "ExpenditurePage.h"
 
+#include "CrossPageRules.h"
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -331,11 +333,10 @@ void ExpenditurePage::refreshBalances() {
     const auto show = [](QLineEdit* box, const Decimal& value) {
         box->setText(value.isZero() ? QStringLiteral("0") : balanceText(value));
     };
-    const FundingTotals& funds = host().fundingTotals();
-    show(balance_,
-         Decimal::valueOf(funds.received()) - Decimal::valueOf(txtShiJZ(kTotalsRow)->text()));
-    show(txtJieYU,
-         Decimal::valueOf(funds.cityReceived()) - Decimal::valueOf(txtShiJ(kTotalsRow)->text()));
+    const Balances left =
+        balances(host().fundingTotals(), txtShiJZ(kTotalsRow)->text(), txtShiJ(kTotalsRow)->text());
+    show(balance_, left.total);
+    show(txtJieYU, left.city);
 }
 
 bool ExpenditurePage::eventFilter(QObject* watched, QEvent* event) {

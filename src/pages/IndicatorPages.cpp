@@ -1,5 +1,7 @@
 #include "IndicatorPages.h"
 
+#include "CrossPageRules.h"
+
 #include "NarrativePage.h"
 #include "PatentsPage.h"
 #include "PublicationsPage.h"
@@ -257,27 +259,7 @@ WorkIndicatorsPage::WorkIndicatorsPage(PageHost& host, QWidget* parent)
       txtPy_SJ(figure(u"txtPy_SJ")), txtWC(actualText()) {}
 
 void WorkIndicatorsPage::figureChanged(QLineEdit* box) {
-    copyToResultPage(box);
-}
-
-// Runs on every change, so the totals follow keystroke by keystroke, and also when the loader
-// or a new report sets the figure; writing the total raises that page's own change handling.
-void WorkIndicatorsPage::copyToResultPage(const QLineEdit* source) {
-    // The actual work figures that are also the totals of the result pages.
-    QLineEdit* total = nullptr;
-    if (source == txtFb_SJ) {
-        if (PublicationsPage* publications = host().publicationsPage())
-            total = publications->txt1;
-    } else if (source == txtSq_SJ) {
-        if (PatentsPage* patents = host().patentsPage())
-            total = patents->txtZls1;
-    } else if (source == txtPy_SJ) {
-        if (TalentsPage* talents = host().talentsPage())
-            total = talents->txtRC;
-    }
-    // A page the page table does not serve has no such box; then there is nothing to feed.
-    if (total)
-        total->setText(source->text());
+    shareFigure(host(), *this, box);
 }
 
 ResultIndicatorsPage::ResultIndicatorsPage(PageHost& host, QWidget* parent)

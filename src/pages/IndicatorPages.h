@@ -78,10 +78,6 @@ class WorkIndicatorsPage : public IndicatorPage {
 public:
     explicit WorkIndicatorsPage(PageHost& host, QWidget* parent = nullptr);
 
-    // Writes an actual figure into the total box it feeds on another page, creating that page
-    // when needed; boxes that feed nothing are ignored.
-    void copyToResultPage(const QLineEdit* source);
-
     QLineEdit* const txtFb_HT;
     QLineEdit* const txtCB_HT;
     QLineEdit* const txtSq_HT;

@@ -3,6 +3,7 @@
 #include "BasicsPage.h"
 #include "ExpenditurePage.h"
 #include "FundingSourcesPage.h"
+#include "IndicatorPages.h"
 #include "MembersPage.h"
 #include "PatentsPage.h"
 #include "PublicationsPage.h"
@@ -29,6 +30,9 @@ template <class P> P* pageAs(PageHost& host, const char16_t* formName) {
 
 } // namespace
 
+WorkIndicatorsPage* PageHost::workIndicatorsPage() {
+    return pageAs<WorkIndicatorsPage>(*this, u"Form4_1");
+}
 BasicsPage* PageHost::basicsPage() {
     return pageAs<BasicsPage>(*this, u"Form1");
 }

@@ -26,6 +26,7 @@ class TalentsPage;
 class FundingSourcesPage;
 class ExpenditurePage;
 class UnitsPage;
+class WorkIndicatorsPage;
 class MembersPage;
 class FundingTotals;
 class Page;
@@ -78,9 +79,21 @@ public:
     // What the funding sources page hands over to the expenditure pages.
     virtual FundingTotals& fundingTotals() = 0;
 
+    // The pages of the report in page order, created on first use, with the expenditure
+    // version in force; the submit page last.
+    virtual std::vector<Page*> reportPages() { return {}; }
+    // The page's name as the user knows it.
+    virtual QString pageCaption(const QString& formName) const { return formName; }
+    // Goes to the page and puts the focus in the box.
+    virtual void showProblem(const QString& formName, QWidget* control) {
+        Q_UNUSED(formName);
+        Q_UNUSED(control);
+    }
+
     // The pages other pages work with, created on first use; nullptr where the page table
     // serves that form with another class.
     BasicsPage* basicsPage();
+    WorkIndicatorsPage* workIndicatorsPage();
     PatentsPage* patentsPage();
     PublicationsPage* publicationsPage();
     TalentsPage* talentsPage();

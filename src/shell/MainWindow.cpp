@@ -317,6 +317,47 @@ void frmMain::loadExpenditure(const store::XmlDocument& doc) {
     }
 }
 
+std::vector<pages::Page*> frmMain::reportPages() {
+    std::vector<pages::Page*> order;
+    for (const ButtonSpec& b : buttonColumn()) {
+        if (!b.formName)
+            continue;
+        pages::Page* p = b.index == button::Expenditure ? expenditurePage()
+                                                        : page(QString::fromUtf16(b.formName));
+        if (p)
+            order.push_back(p);
+    }
+    return order;
+}
+
+namespace {
+int buttonOf(const QString& formName) {
+    if (formName == u"Form12_1")
+        return button::Expenditure;
+    for (const ButtonSpec& b : buttonColumn())
+        if (b.formName && formName == QStringView(b.formName))
+            return b.index;
+    return -1;
+}
+} // namespace
+
+QString frmMain::pageCaption(const QString& formName) const {
+    const int index = buttonOf(formName);
+    for (const ButtonSpec& b : buttonColumn())
+        if (b.index == index)
+            return QString::fromUtf16(b.caption).trimmed();
+    return formName;
+}
+
+void frmMain::showProblem(const QString& formName, QWidget* control) {
+    const int index = buttonOf(formName);
+    if (index < 0)
+        return;
+    cmdButton_Click(index);
+    if (currentPage_ == formName && control)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
 void frmMain::showPage(const QString& formName) {
     if (!page(formName))
         return;

@@ -51,6 +51,9 @@ public:
     void setReportBaseName(const QString& name) override;
     void savePackage() override;
     pages::FundingTotals& fundingTotals() override { return *fundingTotals_; }
+    std::vector<pages::Page*> reportPages() override;
+    QString pageCaption(const QString& formName) const override;
+    void showProblem(const QString& formName, QWidget* control) override;
     // Hidden mirrors of the funding totals, kept under their design names.
     QLineEdit* txtTemp() const { return txtTemp_; }
     QLineEdit* txtTemp1() const { return txtTemp1_; }
