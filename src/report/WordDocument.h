@@ -25,7 +25,9 @@ public:
     bool open(const QString& path);
     bool openBytes(const QByteArray& zip);
     bool isOpen() const;
-    QString errorString() const;
+    QString errorString() const; // in the user's words
+    // The system's or library's own words for the failure, for error.log only.
+    QString technicalError() const;
 
     // Names of the legacy text form fields (w:ffData/w:name), in document order.
     QStringList formFieldNames() const;
