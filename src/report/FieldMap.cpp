@@ -86,8 +86,8 @@ public:
                     {u"sqzl_SHQSHQH", u"SHQSHQH"},
                     {u"sqzl_SHQSHQSJ", u"SHQSHQSJ"},
                     {u"sqzl_GB", u"GB"}});
-        for (const char16_t* name : {u"YFBLW", u"GWKW", u"GNKW", u"HYXD", u"QTSL", u"TRYY",
-                                     u"SCI", u"EI", u"ISTP"})
+        for (const char16_t* name :
+             {u"YFBLW", u"GWKW", u"GNKW", u"HYXD", u"QTSL", u"TRYY", u"SCI", u"EI", u"ISTP"})
             number(QString::fromUtf16(name), u"jxbg", name);
         resultRows();
         family(QStringLiteral("QDCGZS"), 4);
@@ -342,10 +342,9 @@ private:
 
     // The participant numbers of the units page, kept with the other summary counts.
     void participants() {
-        for (const char16_t* name :
-             {u"CYYF_ZSH", u"ZHCH_ZHG", u"CYYF_FG", u"CYYF_ZHJ", u"CYYF_CHJ", u"CYYF_WU",
-              u"XW_BSH", u"XW_SSH", u"XW_XSH", u"XW_QT", u"XL_YJSH", u"XL_DX", u"XL_DZH",
-              u"XL_ZHZH", u"XL_QT"}) {
+        for (const char16_t* name : {u"CYYF_ZSH", u"ZHCH_ZHG", u"CYYF_FG", u"CYYF_ZHJ", u"CYYF_CHJ",
+                                     u"CYYF_WU", u"XW_BSH", u"XW_SSH", u"XW_XSH", u"XW_QT",
+                                     u"XL_YJSH", u"XL_DX", u"XL_DZH", u"XL_ZHZH", u"XL_QT"}) {
             const QString target = QString::fromUtf16(name);
             const store::XmlNode node = data_.selectSingleNode(
                 QStringLiteral("//Form[@Name='cgcx']/cgqk/Field[@Name='%1']").arg(target));

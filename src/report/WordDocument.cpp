@@ -95,8 +95,8 @@ struct Names {
           instrText(qualified(w, "instrText")), bookmarkStart(qualified(w, "bookmarkStart")),
           bookmarkEnd(qualified(w, "bookmarkEnd")), id(qualified(w, "id")),
           sectPr(qualified(w, "sectPr")), doNotShadeFormData(qualified(w, "doNotShadeFormData")) {}
-    std::string prefix, body, p, pPr, r, rPr, t, tab, br, cr, fldChar, fldCharType, ffData, name, val,
-        instrText, bookmarkStart, bookmarkEnd, id, sectPr, doNotShadeFormData;
+    std::string prefix, body, p, pPr, r, rPr, t, tab, br, cr, fldChar, fldCharType, ffData, name,
+        val, instrText, bookmarkStart, bookmarkEnd, id, sectPr, doNotShadeFormData;
 };
 
 bool is(const Node& node, const std::string& name) {
@@ -727,8 +727,9 @@ private:
         return style.attribute(qualified(names.prefix, local).c_str()).value();
     }
     static QString styleName(const Node& style, const Names& names) {
-        return QString::fromUtf8(
-            style.child(qualified(names.prefix, "name").c_str()).attribute(names.val.c_str()).value());
+        return QString::fromUtf8(style.child(qualified(names.prefix, "name").c_str())
+                                     .attribute(names.val.c_str())
+                                     .value());
     }
     static Node styleById(const Node& root, const Names& names, const std::string& id) {
         for (Node s : root.children())
@@ -1111,7 +1112,8 @@ QString WordDocument::save(const QString& path) const {
     if (bytes.isEmpty()) {
         store::appendErrorLog(why, store::kErrFileAccess, QStringLiteral("WordDocument"),
                               QStringLiteral("save"));
-        return QStringLiteral("无法写入文件 %1：无法生成 Word 文档。").arg(QDir::toNativeSeparators(path));
+        return QStringLiteral("无法写入文件 %1：无法生成 Word 文档。")
+            .arg(QDir::toNativeSeparators(path));
     }
     return store::writeFileAtomically(path, bytes);
 }

@@ -172,7 +172,8 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
 }
 
 QString Form17::reportPath() const {
-    return store::programPath(store::safeFileName(host().reportBaseName()) + QStringLiteral(".doc"));
+    return store::programPath(store::safeFileName(host().reportBaseName()) +
+                              QStringLiteral(".doc"));
 }
 
 report::LivePageValues Form17::livePageValues() {

@@ -68,8 +68,7 @@ void savePackage(QWidget* parent, const QString& reportBaseName) {
     QString chosen;
     const PackageWrite written = writePackage(
         parent, reportBaseName, QStringLiteral("save"),
-        QDir::toNativeSeparators(store::programPath(proposedPackageName(reportBaseName))),
-        &chosen);
+        QDir::toNativeSeparators(store::programPath(proposedPackageName(reportBaseName))), &chosen);
     if (written == PackageWrite::Written)
         ui::message(parent, QStringLiteral("保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
                     QStringLiteral("保存成功"));

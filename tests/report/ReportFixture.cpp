@@ -112,9 +112,9 @@ QString fullReportXml(int expenditureRows) {
     // The participant numbers of the units page, each a number of its own.
     x += QStringLiteral("<Form Name=\"cgcx\"><cgqk>");
     int count = 0;
-    for (const char* name : {"CYYF_ZSH", "ZHCH_ZHG", "CYYF_FG", "CYYF_ZHJ", "CYYF_CHJ", "CYYF_WU",
-                             "XW_BSH", "XW_SSH", "XW_XSH", "XW_QT", "XL_YJSH", "XL_DX", "XL_DZH",
-                             "XL_ZHZH", "XL_QT"})
+    for (const char* name :
+         {"CYYF_ZSH", "ZHCH_ZHG", "CYYF_FG", "CYYF_ZHJ", "CYYF_CHJ", "CYYF_WU", "XW_BSH", "XW_SSH",
+          "XW_XSH", "XW_QT", "XL_YJSH", "XL_DX", "XL_DZH", "XL_ZHZH", "XL_QT"})
         x += field(QString::fromLatin1(name), QString::number(101 + count++));
     x += QStringLiteral("</cgqk></Form>");
     x += QStringLiteral("<Form Name=\"cyry\">");

@@ -157,11 +157,11 @@ TEST_F(FieldMapTest, ScalarSourcesOfTheIndicatorAndCountSections) {
 
 // The participant numbers are summary counts of their own Form, printed as numbers.
 TEST_F(FieldMapTest, ParticipantNumbersComeFromTheSummaryCounts) {
-    const Mapped m(QStringLiteral("<Form Name=\"cgcx\"><cgqk>") +
-                   field(QStringLiteral("CYYF_ZSH"), QStringLiteral("12.")) +
-                   field(QStringLiteral("XL_QT"), QStringLiteral("0")) +
-                   QStringLiteral("</cgqk></Form>") +
-                   form(QStringLiteral("jxbg"), field(QStringLiteral("XW_BSH"), QStringLiteral("9"))));
+    const Mapped m(
+        QStringLiteral("<Form Name=\"cgcx\"><cgqk>") +
+        field(QStringLiteral("CYYF_ZSH"), QStringLiteral("12.")) +
+        field(QStringLiteral("XL_QT"), QStringLiteral("0")) + QStringLiteral("</cgqk></Form>") +
+        form(QStringLiteral("jxbg"), field(QStringLiteral("XW_BSH"), QStringLiteral("9"))));
     EXPECT_EQ(m[QStringLiteral("CYYF_ZSH")], QStringLiteral("12"));
     EXPECT_EQ(m[QStringLiteral("XL_QT")], QStringLiteral("0"));
     EXPECT_EQ(m.count(QStringLiteral("XW_BSH")), 0); // another Form's field of that name

@@ -316,7 +316,8 @@ TEST_F(LibreOfficeWriter, CarriesTheClosingSectionOfAReportWriterSaved) {
     ASSERT_TRUE(r.closingSectionCarried);
 
     QString error;
-    const auto pkg = report::Package::fromZip(folder.read(baseName + QStringLiteral(".doc")), &error);
+    const auto pkg =
+        report::Package::fromZip(folder.read(baseName + QStringLiteral(".doc")), &error);
     ASSERT_TRUE(pkg.has_value()) << error.toStdString();
     const QString body = QString::fromUtf8(pkg->find(QStringLiteral("word/document.xml"))->bytes);
     const QString styles = QString::fromUtf8(pkg->find(QStringLiteral("word/styles.xml"))->bytes);
@@ -345,8 +346,9 @@ TEST_F(LibreOfficeWriter, CarriesTheClosingSectionOfAReportWriterSaved) {
     // And Writer reads the result with the opinion under its heading.
     const QString again = scratch.filePath(QStringLiteral("again.doc"));
     ASSERT_TRUE(QFile::copy(r.reportPath, again));
-    const QString txt = convert(soffice, profile, again, QStringLiteral("txt:Text (encoded):UTF8"),
-                                QStringLiteral("txt"), scratch.filePath(QStringLiteral("out")), &log);
+    const QString txt =
+        convert(soffice, profile, again, QStringLiteral("txt:Text (encoded):UTF8"),
+                QStringLiteral("txt"), scratch.filePath(QStringLiteral("out")), &log);
     ASSERT_FALSE(txt.isEmpty()) << log.toStdString();
     QFile txtFile(txt);
     ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));

@@ -99,37 +99,36 @@ TEST(Dialogs, AddsTheExtensionAndAsksAboutTheNameWithIt) {
 
     // A fresh name: the extension only.
     QString chosen;
-    whileModal(
-        [&] { chosen = ui::saveFileName(nullptr, packageOptions(folder.path(), {})); },
-        [&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible())
-                accept(dialog, QStringLiteral("新报告"));
-        });
+    whileModal([&] { chosen = ui::saveFileName(nullptr, packageOptions(folder.path(), {})); },
+               [&](QWidget* modal) {
+                   if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+                       dialog && dialog->isVisible())
+                       accept(dialog, QStringLiteral("新报告"));
+               });
     EXPECT_EQ(chosen, folder.filePath(QStringLiteral("新报告.esp")));
 
     for (const QString& answer : {QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}) {
         SCOPED_TRACE(answer.toStdString());
         QStringList questions;
         int accepted = 0;
-        whileModal(
-            [&] { chosen = ui::saveFileName(nullptr, packageOptions(folder.path(), {})); },
-            [&](QWidget* modal) {
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    questions << box->text();
-                    for (QAbstractButton* b : box->buttons())
-                        if (b->text() == answer)
-                            QTest::mouseClick(b, Qt::LeftButton);
-                    return;
-                }
-                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                if (!dialog || !dialog->isVisible())
-                    return;
-                // After "否" the dialog is back: cancelling it ends the command.
-                if (accepted++ == 0)
-                    accept(dialog, QStringLiteral("报告"));
-                else
-                    dialog->reject();
-            });
+        whileModal([&] { chosen = ui::saveFileName(nullptr, packageOptions(folder.path(), {})); },
+                   [&](QWidget* modal) {
+                       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                           questions << box->text();
+                           for (QAbstractButton* b : box->buttons())
+                               if (b->text() == answer)
+                                   QTest::mouseClick(b, Qt::LeftButton);
+                           return;
+                       }
+                       auto* dialog = qobject_cast<QFileDialog*>(modal);
+                       if (!dialog || !dialog->isVisible())
+                           return;
+                       // After "否" the dialog is back: cancelling it ends the command.
+                       if (accepted++ == 0)
+                           accept(dialog, QStringLiteral("报告"));
+                       else
+                           dialog->reject();
+                   });
         ASSERT_EQ(questions.size(), 1);
         EXPECT_TRUE(questions[0].startsWith(QStringLiteral("报告.esp 已存在")))
             << questions[0].toStdString();

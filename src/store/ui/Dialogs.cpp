@@ -122,8 +122,7 @@ QString runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
         // The dialog asked about the name as typed, not about the one written.
         if (!save || path == chosen || !o.askOverwrite || !QFileInfo::exists(path) ||
             askYesNo(&dialog,
-                     QStringLiteral("%1 已存在。\n要替换它吗？")
-                         .arg(QFileInfo(path).fileName()),
+                     QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
                      QStringLiteral("提示")))
             return path;
         dialog.selectFile(QFileInfo(path).fileName());
