@@ -310,8 +310,7 @@ TEST(SaveCommand, ProposesASafeVisibleNameInTheLastPackagesFolder) {
     answerFileDialog(
         [&] {
             EXPECT_EQ(submit::writePackage(&f.window, QStringLiteral("张三CW/2023/15"),
-                                           QStringLiteral("save"), QStringLiteral("test"),
-                                           &chosen),
+                                           QStringLiteral("save"), QStringLiteral("test"), &chosen),
                       submit::PackageWrite::Written);
         },
         f.outside.filePath(QStringLiteral("我的报告")));
