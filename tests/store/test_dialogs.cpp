@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,12 @@ TEST(Dialogs, QtsOwnTextsAreChinese) {
             actions << a->text().section(u'\t', 0, 0);
     EXPECT_TRUE(actions.contains(QStringLiteral("撤消(&U)"))) << actions.join(u' ').toStdString();
     EXPECT_TRUE(actions.contains(QStringLiteral("粘贴(&P)"))) << actions.join(u' ').toStdString();
+
+    // A date picker's calendar names its months in Chinese.
+    QCalendarWidget calendar;
+    calendar.setCurrentPage(2026, 12);
+    EXPECT_EQ(calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text(),
+              QStringLiteral("十二月"));
 }
 
 // A name typed without ".esp" is saved with it, and the overwrite question is about that

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTranslator>
@@ -151,6 +152,9 @@ void rememberPackageFolder(const QString& packagePath) {
 }
 
 bool installQtTranslation(const QString& programFolder) {
+    // The date pickers' calendars name months and weekdays by the locale, not by the
+    // translation; Chinese writes numbers as English does, so nothing else changes.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_zh_CN"),
                           QDir(programFolder).filePath(QStringLiteral("translations")))) {

@@ -44,7 +44,8 @@ QString packageFolder();
 void rememberPackageFolder(const QString& packagePath);
 
 // Loads Qt's Chinese texts for its own dialogs and menus ("translations/qtbase_zh_CN.qm" in
-// the program folder). False when the file is missing or unreadable.
+// the program folder) and makes Chinese the default locale, for the calendars' month and
+// weekday names. False when the file is missing or unreadable.
 bool installQtTranslation(const QString& programFolder);
 
 // Turns "a|*.x|b|*.y;*.z" into Qt's "a (*.x);;b (*.y *.z)".
