@@ -98,7 +98,7 @@ TEST(Dialogs, QtsOwnTextsAreChinese) {
 }
 
 // A name typed without ".esp" is saved with it, and the overwrite question is about that
-// name: "否" returns to the dialog, "是" takes it.
+// name, whether the name has a dot or not: "否" returns to the dialog, "是" takes it.
 TEST(Dialogs, AddsTheExtensionAndAsksAboutTheNameWithIt) {
     QTemporaryDir folder;
     QFile existing(folder.filePath(QStringLiteral("报告.esp")));
@@ -115,8 +115,21 @@ TEST(Dialogs, AddsTheExtensionAndAsksAboutTheNameWithIt) {
                });
     EXPECT_EQ(chosen, folder.filePath(QStringLiteral("新报告.esp")));
 
-    for (const QString& answer : {QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}) {
-        SCOPED_TRACE(answer.toStdString());
+    // Without a dot the dialog completes the name and asks itself; with one (a contract number
+    // "2023.15") the extension is added afterwards and the question asked then.
+    QFile dotted(folder.filePath(QStringLiteral("报告2023.15.esp")));
+    ASSERT_TRUE(dotted.open(QIODevice::WriteOnly));
+    dotted.close();
+    const struct {
+        QString typed, answer;
+    } cases[] = {{QStringLiteral("报告"), QStringLiteral("否(&N)")},
+                 {QStringLiteral("报告"), QStringLiteral("是(&Y)")},
+                 {QStringLiteral("报告2023.15"), QStringLiteral("否(&N)")},
+                 {QStringLiteral("报告2023.15"), QStringLiteral("是(&Y)")}};
+    for (const auto& c : cases) {
+        const QString typed = c.typed;
+        const QString answer = c.answer;
+        SCOPED_TRACE((typed + u' ' + answer).toStdString());
         QStringList questions;
         int accepted = 0;
         whileModal([&] { chosen = ui::saveFileName(nullptr, packageOptions(folder.path(), {})); },
@@ -133,15 +146,16 @@ TEST(Dialogs, AddsTheExtensionAndAsksAboutTheNameWithIt) {
                            return;
                        // After "否" the dialog is back: cancelling it ends the command.
                        if (accepted++ == 0)
-                           accept(dialog, QStringLiteral("报告"));
+                           accept(dialog, typed);
                        else
                            dialog->reject();
                    });
         ASSERT_EQ(questions.size(), 1);
-        EXPECT_TRUE(questions[0].startsWith(QStringLiteral("报告.esp 已存在")))
+        const QString name = typed + QStringLiteral(".esp");
+        EXPECT_TRUE(questions[0].startsWith(name + QStringLiteral(" 已存在")))
             << questions[0].toStdString();
-        EXPECT_EQ(chosen, answer.startsWith(u'是') ? folder.filePath(QStringLiteral("报告.esp"))
-                                                   : QString());
+        EXPECT_EQ(chosen.toStdString(),
+                  (answer.startsWith(u'是') ? folder.filePath(name) : QString()).toStdString());
     }
 }
 

@@ -113,6 +113,9 @@ QString runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.askOverwrite);
     if (!o.folder.isEmpty())
         dialog.setDirectory(o.folder);
+    // The dialog adds it to a name without any dot; a name with one is completed below.
+    if (o.extension.startsWith(u'.'))
+        dialog.setDefaultSuffix(o.extension.mid(1));
     if (!o.fileName.isEmpty())
         dialog.selectFile(o.fileName);
     for (;;) {
@@ -122,9 +125,10 @@ QString runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
         const QString path = withExtension(chosen, o.extension);
         // The dialog asked about the name as typed, not about the one written.
         if (!save || path == chosen || !o.askOverwrite || !QFileInfo::exists(path) ||
-            askYesNo(&dialog,
-                     QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
-                     QStringLiteral("提示")))
+            askYesNo(
+                &dialog,
+                QStringLiteral("%1 已存在。\n您想要替换它吗？").arg(QFileInfo(path).fileName()),
+                QStringLiteral("提示")))
             return path;
         dialog.selectFile(QFileInfo(path).fileName());
     }
