@@ -51,7 +51,9 @@ public:
     // Replaces this document's closing section with source's. A closing section runs from
     // the start of the paragraph (or table) holding the bookmark to the end of the body;
     // this document's final section properties stay. Images and links in the copied part
-    // come along; comment and note references, whose parts do not, are dropped. False,
+    // come along, and so do its styles, except where this document has a style of the same
+    // name, which is used instead; comment and note references, whose parts do not come
+    // along, are dropped. False,
     // changing nothing, when either document lacks the bookmark.
     bool replaceClosingSection(const WordDocument& source, const QString& bookmark);
 
