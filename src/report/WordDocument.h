@@ -53,8 +53,7 @@ public:
     // this document's final section properties stay. Images and links in the copied part
     // come along, and so do its styles, except where this document has a style of the same
     // name, which is used instead; comment and note references, whose parts do not come
-    // along, are dropped. False,
-    // changing nothing, when either document lacks the bookmark.
+    // along, are dropped. False, changing nothing, when either document lacks the bookmark.
     bool replaceClosingSection(const WordDocument& source, const QString& bookmark);
 
     // The package as it stands now.
