@@ -168,6 +168,22 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
     QFile pdfFile(pdf);
     ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+    // Writer takes the setting that keeps a line ended by a line break from being stretched
+    // across a justified cell: its own document says so.
+    const QString odt = convert(soffice, profile, input, QStringLiteral("odt"),
+                                QStringLiteral("odt"), outDir, &log);
+    ASSERT_FALSE(odt.isEmpty()) << log.toStdString();
+    {
+        QFile odtFile(odt);
+        ASSERT_TRUE(odtFile.open(QIODevice::ReadOnly));
+        QString error;
+        const auto pkg = report::Package::fromZip(odtFile.readAll(), &error);
+        ASSERT_TRUE(pkg.has_value()) << error.toStdString();
+        ASSERT_NE(pkg->find(QStringLiteral("settings.xml")), nullptr);
+        EXPECT_TRUE(QString::fromUtf8(pkg->find(QStringLiteral("settings.xml"))->bytes)
+                        .contains(QStringLiteral("\"DoNotJustifyLinesWithManualBreak\" "
+                                                 "config:type=\"boolean\">true<")));
+    }
 
     QFile txtFile(txt);
     ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));
