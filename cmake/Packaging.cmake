@@ -33,6 +33,7 @@ install(FILES ${JXBG_PROGRAM_DIR}/init.ini DESTINATION ${JXBG_INSTALL_DIR})
 install(DIRECTORY ${JXBG_PROGRAM_DIR}/templet DESTINATION ${JXBG_INSTALL_DIR}
   FILES_MATCHING PATTERN "Datatemplet.xml" PATTERN "wordtemplet*.doc")
 install(DIRECTORY ${JXBG_PROGRAM_DIR}/help DESTINATION ${JXBG_INSTALL_DIR})
+install(DIRECTORY ${JXBG_PROGRAM_DIR}/translations DESTINATION ${JXBG_INSTALL_DIR})
 
 # The launcher on the PATH is a link: the program finds its folder through the link's target.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)

@@ -3,8 +3,8 @@
 # nothing when everything is already there.
 set -e
 packages="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libzip-dev
-  libicu-dev libgtest-dev libbenchmark-dev fonts-noto-cjk clang-format clang-tidy zip
-  qt6-svg-dev dpkg-dev desktop-file-utils appstream shared-mime-info"
+  libicu-dev libgtest-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n clang-format
+  clang-tidy zip qt6-svg-dev dpkg-dev desktop-file-utils appstream shared-mime-info"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -64,6 +64,9 @@ std::vector<QString> pieces(const QString& text, int fieldCount, int pieceLength
 
 namespace {
 
+// Rows the result pages hold, all of which the templates print.
+constexpr int kResultRows = 10;
+
 std::string utf8(const QString& s) {
     return s.toStdString();
 }
@@ -78,12 +81,13 @@ public:
         narratives();
         indicators();
         patentCounts();
-        rowSection(QStringLiteral("sqzl"), 4,
+        rowSection(QStringLiteral("sqzl"), kResultRows,
                    {{u"sqzl_ZLMC", u"ZLMC"},
                     {u"sqzl_SHQSHQH", u"SHQSHQH"},
                     {u"sqzl_SHQSHQSJ", u"SHQSHQSJ"},
                     {u"sqzl_GB", u"GB"}});
-        for (const char16_t* name : {u"YFBLW", u"GWKW", u"GNKW", u"HYXD", u"QTSL", u"TRYY"})
+        for (const char16_t* name :
+             {u"YFBLW", u"GWKW", u"GNKW", u"HYXD", u"QTSL", u"TRYY", u"SCI", u"EI", u"ISTP"})
             number(QString::fromUtf16(name), u"jxbg", name);
         resultRows();
         family(QStringLiteral("QDCGZS"), 4);
@@ -100,6 +104,7 @@ public:
                     {u"gzsb_GZTS", u"GZTS", true},
                     {u"gzsb_CFDD", u"CFDD"}});
         unitsAndMembers();
+        participants();
         return std::move(out_);
     }
 
@@ -246,20 +251,20 @@ private:
     }
 
     void resultRows() {
-        rowSection(QStringLiteral("fblz"), 9,
+        rowSection(QStringLiteral("fblz"), kResultRows,
                    {{u"fblz_LWTM", u"LWTM"},
                     {u"fblz_JQH", u"JQH"},
                     {u"fblz_CBSH", u"CBSH"},
                     {u"fblz_CBRQ", u"CBRQ"}});
-        rowSection(QStringLiteral("rcpy"), 5,
+        rowSection(QStringLiteral("rcpy"), kResultRows,
                    {{u"rcpy_XM", u"XM"},
                     {u"rcpy_LN", u"LN", true},
                     {u"rcpy_BYSJ", u"BYSJ"},
                     {u"rcpy_BYYX", u"BYYX"},
                     {u"rcpy_XW", u"XW"}});
-        rowSection(QStringLiteral("jdcg"), 2,
+        rowSection(QStringLiteral("jdcg"), kResultRows,
                    {{u"jdcg_CGMC", u"CGMC"}, {u"jdcg_JDDW", u"JDDW"}, {u"jdcg_JDRQ", u"JDRQ"}});
-        rowSection(QStringLiteral("hjcg"), 2,
+        rowSection(QStringLiteral("hjcg"), kResultRows,
                    {{u"hjcg_CGMC", u"CGMC"},
                     {u"hjcg_JLMC", u"JLMC"},
                     {u"hjcg_DJ", u"DJ"},
@@ -332,6 +337,19 @@ private:
         for (const store::XmlNode& row : rows(members)) {
             const bool leader = childText(row, "Field", QStringLiteral("SFFZR")) == u"1";
             rowColumns(row, leader ? QString() : QString::number(++member), columns);
+        }
+    }
+
+    // The participant numbers of the units page, kept with the other summary counts.
+    void participants() {
+        for (const char16_t* name : {u"CYYF_ZSH", u"ZHCH_ZHG", u"CYYF_FG", u"CYYF_ZHJ", u"CYYF_CHJ",
+                                     u"CYYF_WU", u"XW_BSH", u"XW_SSH", u"XW_XSH", u"XW_QT",
+                                     u"XL_YJSH", u"XL_DX", u"XL_DZH", u"XL_ZHZH", u"XL_QT"}) {
+            const QString target = QString::fromUtf16(name);
+            const store::XmlNode node = data_.selectSingleNode(
+                QStringLiteral("//Form[@Name='cgcx']/cgqk/Field[@Name='%1']").arg(target));
+            if (node)
+                put(target, rules::number(store::XmlDocument::text(node)));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "WordDocument.h"
 #include "store/ErrorLog.h"
+#include "store/FileName.h"
 #include "store/Paths.h"
 #include "store/PlanCategory.h"
 #include "store/SafeFile.h"
@@ -39,6 +40,13 @@ bool qualifies(const WordDocument& backup, const QString& category) {
     return store::isInnovationFund(category) == store::isInnovationFund(previous);
 }
 
+// Word 97-2003 documents are compound files, which the engine does not read.
+bool isBinaryWordFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1");
+}
+
 } // namespace
 
 QString ordinaryTemplatePath() {
@@ -64,8 +72,9 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
         return failed(why, why, store::kErrInvalidCall);
     }
 
-    const QString reportPath = store::workPath(reportBaseName + QStringLiteral(".doc"));
-    const QString backupPath = store::workPath(reportBaseName + QStringLiteral(".bak"));
+    const QString fileBase = store::safeFileName(reportBaseName);
+    const QString reportPath = store::workPath(fileBase + QStringLiteral(".doc"));
+    const QString backupPath = store::workPath(fileBase + QStringLiteral(".bak"));
     const QString olderReport = store::workPath(QStringLiteral("1.doc"));
     for (const QString& from : {reportPath, olderReport}) {
         if (!QFileInfo::exists(from))
@@ -87,7 +96,7 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
             missing ? QStringLiteral("找不到结项报告模板 %1，结项报告没有生成。").arg(shown)
                     : QStringLiteral("结项报告模板 %1 无法使用，结项报告没有生成。\n%2")
                           .arg(shown, doc.errorString());
-        return failed(message, doc.errorString(),
+        return failed(message, doc.technicalError(),
                       missing ? store::kErrFileNotFound : store::kErrFileAccess);
     }
     doc.setFormFieldShading(false);
@@ -97,10 +106,24 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
         if (!doc.setFormFieldResult(a.field, a.text) && !result.missingFields.contains(a.field))
             result.missingFields.append(a.field);
 
+    QString lostNotice;
     if (QFileInfo::exists(backupPath)) {
         WordDocument backup;
-        if (backup.open(backupPath) && qualifies(backup, live.planCategory))
+        if (!backup.open(backupPath)) {
+            // What the department wrote into it would be dropped without a word otherwise.
+            result.closingSectionLost = true;
+            lostNotice = isBinaryWordFile(backupPath)
+                             ? QStringLiteral("上次的结项报告是旧版 Word 格式（Word 97-2003），"
+                                              "其中的主管部门意见无法带入新报告，请在新报告中"
+                                              "重新填写。")
+                             : QStringLiteral("上次的结项报告无法读取（%1），其中的主管部门意见"
+                                              "没有带入新报告，请在新报告中重新填写。")
+                                   .arg(backup.errorString());
+            store::appendErrorLog(backup.technicalError(), store::kErrFileAccess,
+                                  QStringLiteral("DATA_MOD"), QStringLiteral("Report2Word"));
+        } else if (qualifies(backup, live.planCategory)) {
             result.closingSectionCarried = doc.replaceClosingSection(backup, kClosingBookmark);
+        }
     }
 
     const QString why = doc.save(reportPath);
@@ -120,6 +143,8 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     result.reportPath = reportPath;
     result.message =
         QStringLiteral("结项报告已生成，请继续提交工作报告和技术报告，然后点击提交生成上报文件！");
+    if (!lostNotice.isEmpty())
+        result.message += u'\n' + lostNotice;
     return result;
 }
 

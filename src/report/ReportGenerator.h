@@ -25,15 +25,19 @@ struct ReportResult {
     QString message;
     QString reportPath;                 // the written report when Generated
     bool closingSectionCarried = false; // the previous report's closing section was kept
-    QStringList missingFields;          // assigned form fields the template lacks, skipped
+    // The previous report could not be read (an old binary Word file, say), so whatever was
+    // written into its closing section is not in the new one; the message says so.
+    bool closingSectionLost = false;
+    QStringList missingFields; // assigned form fields the template lacks, skipped
 };
 
-// Generates report base name + ".doc" in the work folder from "Data.xml" (read afresh)
-// and the live page values. Before anything is written the previous report is copied to
-// base name + ".bak", and "1.doc", when present, over that. A failure to make the backup,
-// read the template or write the report stops the run with nothing announced as done;
-// such failures are also logged (module "DATA_MOD", procedure "Report2Word"). A missing
-// Data root stops it before any file is touched.
+// Generates report base name + ".doc" in the work folder (the name made safe for a file
+// name, store::safeFileName) from "Data.xml" (read afresh) and the live page values. Before
+// anything is written the previous report is copied to base name + ".bak", and "1.doc", when
+// present, over that. A failure to make the backup, read the template or write the report
+// stops the run with nothing announced as done; such failures are also logged (module
+// "DATA_MOD", procedure "Report2Word"). A missing Data root stops it before any file is
+// touched.
 ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live);
 
 } // namespace report

@@ -3,6 +3,8 @@
 #include "store/XmlDocument.h"
 
 #include "Package.h"
+#include "store/ErrorLog.h"
+#include "store/FileError.h"
 #include "store/SafeFile.h"
 
 #include <QDir>
@@ -85,7 +87,7 @@ std::string qualified(const std::string& prefix, const char* local) {
 // The element names of the main namespace under the document's own prefix.
 struct Names {
     explicit Names(const std::string& w = "w")
-        : body(qualified(w, "body")), p(qualified(w, "p")), pPr(qualified(w, "pPr")),
+        : prefix(w), body(qualified(w, "body")), p(qualified(w, "p")), pPr(qualified(w, "pPr")),
           r(qualified(w, "r")), rPr(qualified(w, "rPr")), t(qualified(w, "t")),
           tab(qualified(w, "tab")), br(qualified(w, "br")), cr(qualified(w, "cr")),
           fldChar(qualified(w, "fldChar")), fldCharType(qualified(w, "fldCharType")),
@@ -93,8 +95,8 @@ struct Names {
           instrText(qualified(w, "instrText")), bookmarkStart(qualified(w, "bookmarkStart")),
           bookmarkEnd(qualified(w, "bookmarkEnd")), id(qualified(w, "id")),
           sectPr(qualified(w, "sectPr")), doNotShadeFormData(qualified(w, "doNotShadeFormData")) {}
-    std::string body, p, pPr, r, rPr, t, tab, br, cr, fldChar, fldCharType, ffData, name, val,
-        instrText, bookmarkStart, bookmarkEnd, id, sectPr, doNotShadeFormData;
+    std::string prefix, body, p, pPr, r, rPr, t, tab, br, cr, fldChar, fldCharType, ffData, name,
+        val, instrText, bookmarkStart, bookmarkEnd, id, sectPr, doNotShadeFormData;
 };
 
 bool is(const Node& node, const std::string& name) {
@@ -253,6 +255,7 @@ struct WordDocument::Impl {
     std::string w, rel; // the prefixes of the main and the relationships namespace
     Names n;
     QString error;
+    QString technical; // the library's or system's own words, for error.log
     bool open = false;
 
     mutable std::vector<Field> fields;
@@ -265,10 +268,12 @@ struct WordDocument::Impl {
     bool load(const QByteArray& zip) {
         open = false;
         fieldsValid = false;
+        technical.clear();
         QString why;
         auto read = Package::fromZip(zip, &why);
         if (!read) {
-            error = QStringLiteral("不是 Word 文档（%1）").arg(why);
+            error = QStringLiteral("文件已损坏，或不是本软件能读取的 Word 文档");
+            technical = why;
             return false;
         }
         pkg = std::move(*read);
@@ -574,12 +579,16 @@ struct WordDocument::Impl {
         return is(last, n.sectPr) ? last : Node();
     }
 
-    QString settingsPart() const {
+    // The part the main part relates to by that relationship type ("/settings", "/styles").
+    QString relatedPart(std::string_view typeSuffix, const QString& fallback) const {
         Relationships rels;
         rels.load(pkg, relationshipsPartName(mainPart));
-        const Node r = rels.byTypeSuffix("/settings");
+        const Node r = rels.byTypeSuffix(typeSuffix);
         return r ? resolvePartName(mainPart, QString::fromUtf8(r.attribute("Target").value()))
-                 : QStringLiteral("word/settings.xml");
+                 : fallback;
+    }
+    QString settingsPart() const {
+        return relatedPart("/settings", QStringLiteral("word/settings.xml"));
     }
 };
 
@@ -594,6 +603,10 @@ public:
         loadTypes(fromTypes_, from_.pkg);
         nextBookmarkId_ = largestBookmarkId() + 1;
         mergeNamespaces();
+        toStylesPart_ = to_.relatedPart("/styles", QStringLiteral("word/styles.xml"));
+        loadPart(toStyles_, to_.pkg, toStylesPart_);
+        loadPart(fromStyles_, from_.pkg,
+                 from_.relatedPart("/styles", QStringLiteral("word/styles.xml")));
     }
 
     void fix(Node top) {
@@ -611,6 +624,11 @@ public:
             }
             if (local == "bookmarkStart" || local == "bookmarkEnd")
                 renumberBookmark(x);
+            if (local == "pStyle" || local == "rStyle" || local == "tblStyle") {
+                pugi::xml_attribute val = x.attribute(to_.n.val.c_str());
+                if (val)
+                    val = carryStyle(val.value()).c_str();
+            }
             for (pugi::xml_attribute a = x.first_attribute(); a;) {
                 const pugi::xml_attribute next = a.next_attribute();
                 if (prefixOf(a.name()) == to_.rel && !to_.rel.empty()) {
@@ -628,6 +646,8 @@ public:
     }
 
     void finish() {
+        if (stylesChanged_)
+            to_.pkg.set(toStylesPart_, serialize(toStyles_));
         if (toRels_.changed)
             to_.pkg.set(relationshipsPartName(to_.mainPart), serialize(toRels_.doc));
         if (typesChanged_)
@@ -635,10 +655,87 @@ public:
     }
 
 private:
-    static void loadTypes(pugi::xml_document& doc, const Package& pkg) {
-        const PackagePart* part = pkg.find(QStringLiteral("[Content_Types].xml"));
+    static void loadPart(pugi::xml_document& doc, const Package& pkg, const QString& name) {
+        const PackagePart* part = pkg.find(name);
         if (!part || !parse(doc, part->bytes))
             doc.reset();
+    }
+    static void loadTypes(pugi::xml_document& doc, const Package& pkg) {
+        loadPart(doc, pkg, QStringLiteral("[Content_Types].xml"));
+    }
+
+    // The style of the source document a carried paragraph, run or table names, as a style
+    // of this document: the one of the same type and name when there is one (another word
+    // processor saving the report renames the ids but keeps the names), else a copy of it.
+    std::string carryStyle(const std::string& fromId) {
+        if (const auto it = styleIds_.find(fromId); it != styleIds_.end())
+            return it->second;
+        styleIds_[fromId] = fromId; // also ends a cycle of basedOn
+        Node toRoot = toStyles_.document_element();
+        const Node fromRoot = fromStyles_.document_element();
+        if (!toRoot || !fromRoot)
+            return fromId;
+        const Names fromNames(prefixFor(fromRoot, kMainNamespaces, "w"));
+        const Names toNames(prefixFor(toRoot, kMainNamespaces, "w"));
+        const Node source = styleById(fromRoot, fromNames, fromId);
+        if (!source)
+            return fromId; // a dangling reference stays one
+        const std::string type = attributeOf(source, fromNames, "type");
+        const QString name = styleName(source, fromNames);
+        for (Node s : toRoot.children()) {
+            if (localName(s.name()) != "style" || attributeOf(s, toNames, "type") != type)
+                continue;
+            if (!name.isEmpty() && styleName(s, toNames).compare(name, Qt::CaseInsensitive) == 0)
+                return styleIds_[fromId] = attributeOf(s, toNames, "styleId");
+        }
+        std::string id = fromId;
+        for (int i = 1; styleById(toRoot, toNames, id); ++i)
+            id = fromId + "Carried" + std::to_string(i);
+        styleIds_[fromId] = id;
+        Node copy = toRoot.append_copy(source);
+        stylesChanged_ = true;
+        std::vector<Node> numbering;
+        for (Node x = copy; x; x = nextInOrder(x, copy)) {
+            if (x.type() != pugi::node_element)
+                continue;
+            std::string renamed;
+            if (rename(x.name(), fromNames.prefix, toNames.prefix, renamed))
+                x.set_name(renamed.c_str());
+            for (pugi::xml_attribute a : x.attributes())
+                if (prefixOf(a.name()) == fromNames.prefix &&
+                    rename(a.name(), fromNames.prefix, toNames.prefix, renamed))
+                    a.set_name(renamed.c_str());
+            // Lists live in the numbering part, which does not come along.
+            if (localName(x.name()) == "numPr")
+                numbering.push_back(x);
+        }
+        for (Node x : numbering)
+            x.parent().remove_child(x);
+        copy.attribute(qualified(toNames.prefix, "styleId").c_str()) = id.c_str();
+        for (Node link : copy.children()) {
+            const std::string_view local = localName(link.name());
+            if (local != "basedOn" && local != "next" && local != "link")
+                continue;
+            pugi::xml_attribute val = link.attribute(toNames.val.c_str());
+            if (val)
+                val = carryStyle(val.value()).c_str();
+        }
+        return id;
+    }
+
+    static std::string attributeOf(const Node& style, const Names& names, const char* local) {
+        return style.attribute(qualified(names.prefix, local).c_str()).value();
+    }
+    static QString styleName(const Node& style, const Names& names) {
+        return QString::fromUtf8(style.child(qualified(names.prefix, "name").c_str())
+                                     .attribute(names.val.c_str())
+                                     .value());
+    }
+    static Node styleById(const Node& root, const Names& names, const std::string& id) {
+        for (Node s : root.children())
+            if (localName(s.name()) == "style" && attributeOf(s, names, "styleId") == id)
+                return s;
+        return {};
     }
 
     int largestBookmarkId() const {
@@ -808,6 +905,10 @@ private:
     Relationships toRels_, fromRels_;
     pugi::xml_document toTypes_, fromTypes_;
     bool typesChanged_ = false;
+    QString toStylesPart_;
+    pugi::xml_document toStyles_, fromStyles_;
+    bool stylesChanged_ = false;
+    std::map<std::string, std::string> styleIds_;
     int nextBookmarkId_ = 1;
     std::map<std::string, int> bookmarkIds_;
     std::map<std::string, std::string> ids_;
@@ -821,8 +922,9 @@ bool WordDocument::open(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         d->open = false;
+        d->technical = file.errorString();
         d->error = QStringLiteral("无法打开文件 %1：%2")
-                       .arg(QDir::toNativeSeparators(path), file.errorString());
+                       .arg(QDir::toNativeSeparators(path), store::fileFailureCause(d->technical));
         return false;
     }
     return openBytes(file.readAll());
@@ -838,6 +940,10 @@ bool WordDocument::isOpen() const {
 
 QString WordDocument::errorString() const {
     return d->error;
+}
+
+QString WordDocument::technicalError() const {
+    return d->technical.isEmpty() ? d->error : d->technical;
 }
 
 QStringList WordDocument::formFieldNames() const {
@@ -1003,8 +1109,12 @@ QByteArray WordDocument::toBytes(QString* error) const {
 QString WordDocument::save(const QString& path) const {
     QString why;
     const QByteArray bytes = toBytes(&why);
-    if (bytes.isEmpty())
-        return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), why);
+    if (bytes.isEmpty()) {
+        store::appendErrorLog(why, store::kErrFileAccess, QStringLiteral("WordDocument"),
+                              QStringLiteral("save"));
+        return QStringLiteral("无法写入文件 %1：无法生成 Word 文档。")
+            .arg(QDir::toNativeSeparators(path));
+    }
     return store::writeFileAtomically(path, bytes);
 }
 

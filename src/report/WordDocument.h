@@ -25,7 +25,9 @@ public:
     bool open(const QString& path);
     bool openBytes(const QByteArray& zip);
     bool isOpen() const;
-    QString errorString() const;
+    QString errorString() const; // in the user's words
+    // The system's or library's own words for the failure, for error.log only.
+    QString technicalError() const;
 
     // Names of the legacy text form fields (w:ffData/w:name), in document order.
     QStringList formFieldNames() const;
@@ -49,8 +51,9 @@ public:
     // Replaces this document's closing section with source's. A closing section runs from
     // the start of the paragraph (or table) holding the bookmark to the end of the body;
     // this document's final section properties stay. Images and links in the copied part
-    // come along; comment and note references, whose parts do not, are dropped. False,
-    // changing nothing, when either document lacks the bookmark.
+    // come along, and so do its styles, except where this document has a style of the same
+    // name, which is used instead; comment and note references, whose parts do not come
+    // along, are dropped. False, changing nothing, when either document lacks the bookmark.
     bool replaceClosingSection(const WordDocument& source, const QString& bookmark);
 
     // The package as it stands now.

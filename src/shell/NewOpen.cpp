@@ -108,6 +108,7 @@ void frmMain::mnuFileOpen_Click() {
     ui::FileDialogOptions options;
     options.title = QStringLiteral("打开上报文件");
     options.filter = QStringLiteral("上报文件|*.esp");
+    options.folder = ui::packageFolder();
     options.mustExist = true;
     options.askOverwrite = false;
     const QString chosen = ui::openFileName(this, options);
@@ -148,6 +149,7 @@ void frmMain::openSubmissionFile(const QString& chosen) {
     if (!failure.message.isEmpty())
         return refuse(failure);
 
+    ui::rememberPackageFolder(chosen);
     ClearData();
     store::discardReportDoc();
     fillPages(*this, staged->document());

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "OpenPackage.h"
 #include "Startup.h"
+#include "store/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -8,6 +9,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
+    // Qt's own dialogs and menus in Chinese; without the file they stay in English.
+    ui::installQtTranslation(QCoreApplication::applicationDirPath());
     const QString folder = shell::initProgram(QCoreApplication::applicationDirPath());
     const QString file = shell::fileToOpen(QCoreApplication::arguments());
     const shell::ProgramLock lock(folder);

@@ -40,6 +40,32 @@ const Cause kCauses[] = {
 };
 
 const char16_t* const kUnknown = u"读写文件时出错";
+const char16_t* const kDamaged = u"文件已损坏";
+
+// Texts that carry no error number: libzip's own ("No such file", "Not a zip archive") and
+// Windows' messages, which Qt passes on as they are.
+struct Phrase {
+    const char* text;
+    const char16_t* cause;
+};
+const Phrase kPhrases[] = {
+    {"No such file", u"文件不存在"},
+    {"cannot find the file", u"文件不存在"},
+    {"cannot find the path", u"文件夹不存在"},
+    {"Not a zip archive", kDamaged},
+    {"Zip archive inconsistent", kDamaged},
+    {"CRC error", kDamaged},
+    {"Premature end of file", kDamaged},
+    {"Compressed data invalid", kDamaged},
+    {"Invalid or unitialized zip object", kDamaged},
+    {"Multi-disk zip archives not supported", kDamaged},
+    {"being used by another process", u"文件被其他程序占用"},
+    {"locked a portion of the file", u"文件被其他程序占用"},
+    {"Access is denied", u"没有写入权限"},
+    {"Permission denied", u"没有写入权限"},
+    {"not enough space on the disk", u"磁盘空间不足"},
+    {"write-protected", u"磁盘是只读的，不能写入"},
+};
 
 } // namespace
 
@@ -58,6 +84,9 @@ QString fileFailureCause(const QString& technicalText) {
         if (!system.isEmpty() && technicalText.contains(system, Qt::CaseInsensitive))
             return QString::fromUtf16(c.text);
     }
+    for (const Phrase& p : kPhrases)
+        if (technicalText.contains(QLatin1String(p.text), Qt::CaseInsensitive))
+            return QString::fromUtf16(p.cause);
     return QString::fromUtf16(kUnknown);
 }
 

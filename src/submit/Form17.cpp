@@ -7,6 +7,7 @@
 #include "report/ReportGenerator.h"
 #include "store/ErrorLog.h"
 #include "store/FileError.h"
+#include "store/FileName.h"
 #include "store/Manifest.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
@@ -171,7 +172,7 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
 }
 
 QString Form17::reportPath() const {
-    return store::workPath(host().reportBaseName() + QStringLiteral(".doc"));
+    return store::workPath(store::safeFileName(host().reportBaseName()) + QStringLiteral(".doc"));
 }
 
 report::LivePageValues Form17::livePageValues() {
@@ -255,7 +256,7 @@ bool Form17::stageDocuments() {
         QString manifestName;
     };
     const Staged documents[] = {
-        {reportPath(), u"1.doc", u"1", host().reportBaseName() + QStringLiteral(".doc")},
+        {reportPath(), u"1.doc", u"1", QFileInfo(reportPath()).fileName()},
         {store::workPath(QStringLiteral("2.doc")), u"2.doc", u"2", QStringLiteral("2.doc")},
         {store::workPath(QStringLiteral("gzbg.doc")), u"gzbg.doc", u"3",
          QStringLiteral("gzbg.doc")},

@@ -2,6 +2,7 @@
 
 #include "Zip.h"
 #include "store/ErrorLog.h"
+#include "store/FileName.h"
 #include "store/Paths.h"
 #include "store/SafeFile.h"
 #include "store/ui/Dialogs.h"
@@ -27,12 +28,18 @@ bool ZipData(QWidget* parent, const QString& archivePath) {
     return result.ok;
 }
 
+QString proposedPackageName(const QString& reportBaseName) {
+    return store::safeFileName(reportBaseName) + QStringLiteral(".esp");
+}
+
 PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const QString& module,
                           const QString& procedure, QString* chosen) {
     ui::FileDialogOptions options;
     options.title = QStringLiteral("保存上报文件");
     options.filter = QStringLiteral("上报文件|*.esp");
-    options.fileName = store::packageFolder() + u'/' + reportBaseName + QStringLiteral(".esp");
+    options.fileName = proposedPackageName(reportBaseName);
+    options.folder = ui::packageFolder();
+    options.extension = QStringLiteral(".esp");
     options.askOverwrite = true;
     options.mustExist = false;
 
@@ -51,15 +58,17 @@ PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const 
     *chosen = ui::saveFileName(parent, options);
     if (chosen->isEmpty())
         return PackageWrite::Cancelled;
-    return ZipData(parent, *chosen) ? PackageWrite::Written : PackageWrite::Failed;
+    if (!ZipData(parent, *chosen))
+        return PackageWrite::Failed;
+    ui::rememberPackageFolder(*chosen);
+    return PackageWrite::Written;
 }
 
 void savePackage(QWidget* parent, const QString& reportBaseName) {
     QString chosen;
     const PackageWrite written = writePackage(
         parent, reportBaseName, QStringLiteral("save"),
-        QDir::toNativeSeparators(store::workPath(reportBaseName + QStringLiteral(".esp"))),
-        &chosen);
+        QDir::toNativeSeparators(store::workPath(proposedPackageName(reportBaseName))), &chosen);
     if (written == PackageWrite::Written)
         ui::message(parent, QStringLiteral("保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
                     QStringLiteral("保存成功"));

@@ -10,11 +10,16 @@ namespace submit {
 // true when the archive was written; otherwise the writer's message has been shown.
 bool ZipData(QWidget* parent, const QString& archivePath);
 
+// The file name the save dialog proposes: the report base name made safe for a file name
+// ("结项报告" when it is empty) with ".esp".
+QString proposedPackageName(const QString& reportBaseName);
+
 enum class PackageWrite { Written, Cancelled, Failed };
 
 // The one way a submission file is written, for the save command and the submit page:
-// "Data.xml" is staged into "attach", the save dialog proposes the report base name and the
-// archive is written through ZipData. A failure before the dialog is reported under module
+// "Data.xml" is staged into "attach", the save dialog proposes the report base name in the
+// folder of the last package and the archive is written through ZipData; ".esp" is added to a
+// name typed without it. A failure before the dialog is reported under module
 // and procedure; a failed archive shows the writer's message. *chosen is the path written.
 PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const QString& module,
                           const QString& procedure, QString* chosen);

@@ -81,21 +81,21 @@ QString fullReportXml(int expenditureRows) {
     x += list(QStringLiteral("sqzl"), QStringLiteral("zlqk"),
               {QStringLiteral("ZLMC"), QStringLiteral("SHQSHQH"), QStringLiteral("SHQSHQSJ"),
                QStringLiteral("GB"), QStringLiteral("LB")},
-              5);
+              11);
     x += list(QStringLiteral("fblz"), QStringLiteral("lzqk"),
               {QStringLiteral("LWTM"), QStringLiteral("CBSH"), QStringLiteral("JQH"),
                QStringLiteral("CBRQ")},
-              10);
+              11);
     x += list(QStringLiteral("rcpy"), QStringLiteral("rcqk"),
               {QStringLiteral("XM"), QStringLiteral("LN"), QStringLiteral("BYSJ"),
                QStringLiteral("BYYX"), QStringLiteral("XW")},
-              6);
+              11);
     x += list(QStringLiteral("jdcg"), QStringLiteral("cgqk"),
-              {QStringLiteral("CGMC"), QStringLiteral("JDDW"), QStringLiteral("JDRQ")}, 3);
+              {QStringLiteral("CGMC"), QStringLiteral("JDDW"), QStringLiteral("JDRQ")}, 11);
     x += list(QStringLiteral("hjcg"), QStringLiteral("hjqk"),
               {QStringLiteral("CGMC"), QStringLiteral("JLMC"), QStringLiteral("DJ"),
                QStringLiteral("SJRQ")},
-              3);
+              11);
     x += money(QStringLiteral("jfly"), QStringLiteral("Income"),
                {QStringLiteral("HDYSS"), QStringLiteral("ZQPZS"), QStringLiteral("SJDWS")}, 7);
     x += money(QStringLiteral("jfzc"), QStringLiteral("zcqk"),
@@ -109,6 +109,14 @@ QString fullReportXml(int expenditureRows) {
               13);
     x += list(QStringLiteral("cddw"), QStringLiteral("dwqk"),
               {QStringLiteral("DWMC"), QStringLiteral("DWDM"), QStringLiteral("WCGZ")}, 5);
+    // The participant numbers of the units page, each a number of its own.
+    x += QStringLiteral("<Form Name=\"cgcx\"><cgqk>");
+    int count = 0;
+    for (const char* name :
+         {"CYYF_ZSH", "ZHCH_ZHG", "CYYF_FG", "CYYF_ZHJ", "CYYF_CHJ", "CYYF_WU", "XW_BSH", "XW_SSH",
+          "XW_XSH", "XW_QT", "XL_YJSH", "XL_DX", "XL_DZH", "XL_ZHZH", "XL_QT"})
+        x += field(QString::fromLatin1(name), QString::number(101 + count++));
+    x += QStringLiteral("</cgqk></Form>");
     x += QStringLiteral("<Form Name=\"cyry\">");
     for (int i = 0; i < 12; ++i) {
         const QString n = QString::number(i);

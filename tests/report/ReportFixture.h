@@ -16,7 +16,8 @@ const QString kContract = QStringLiteral("CW2009-001");
 QString narrative(int n);
 
 // Every list one row beyond what the report prints (the members page holds the leader and
-// eleven others, which it prints all), the expenditure table with the given number of rows.
+// eleven others, which it prints all), the expenditure table with the given number of rows,
+// the participant numbers 101 to 115 in the order of the units page.
 QString fullReportXml(int expenditureRows);
 
 // The same as "Data.xml" is written: GB2312 with its declaration.

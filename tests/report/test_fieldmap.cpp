@@ -151,7 +151,20 @@ TEST_F(FieldMapTest, ScalarSourcesOfTheIndicatorAndCountSections) {
     EXPECT_EQ(m[QStringLiteral("HTXSSR")], QStringLiteral(" 12 ")); // plain: as stored
     EXPECT_EQ(m[QStringLiteral("CGZB_HTGD")], QStringLiteral("甲\n乙"));
     EXPECT_EQ(m[QStringLiteral("XYZB_SJWC")], QStringLiteral("丙"));
-    EXPECT_EQ(m.count(QStringLiteral("SCI")), 0);
+    EXPECT_EQ(m[QStringLiteral("SCI")], QStringLiteral("2"));
+    EXPECT_EQ(m.count(QStringLiteral("EI")), 0); // not in the document: the field keeps its own
+}
+
+// The participant numbers are summary counts of their own Form, printed as numbers.
+TEST_F(FieldMapTest, ParticipantNumbersComeFromTheSummaryCounts) {
+    const Mapped m(
+        QStringLiteral("<Form Name=\"cgcx\"><cgqk>") +
+        field(QStringLiteral("CYYF_ZSH"), QStringLiteral("12.")) +
+        field(QStringLiteral("XL_QT"), QStringLiteral("0")) + QStringLiteral("</cgqk></Form>") +
+        form(QStringLiteral("jxbg"), field(QStringLiteral("XW_BSH"), QStringLiteral("9"))));
+    EXPECT_EQ(m[QStringLiteral("CYYF_ZSH")], QStringLiteral("12"));
+    EXPECT_EQ(m[QStringLiteral("XL_QT")], QStringLiteral("0"));
+    EXPECT_EQ(m.count(QStringLiteral("XW_BSH")), 0); // another Form's field of that name
 }
 
 // A figure left on the way to a number (as an earlier version stored "12." and a pasted
@@ -318,11 +331,12 @@ TEST_F(FieldMapTest, RowSectionsStopAtTheirLimits) {
         int limit;
     };
     const std::vector<Section> sections = {
-        {"sqzl", "zlqk", "SHQSHQSJ", "sqzl_SHQSHQSJ", 4},
-        {"fblz", "lzqk", "CBSH", "fblz_CBSH", 9},
-        {"rcpy", "rcqk", "BYYX", "rcpy_BYYX", 5},
-        {"jdcg", "cgqk", "JDDW", "jdcg_JDDW", 2},
-        {"hjcg", "hjqk", "DJ", "hjcg_DJ", 2},
+        // Every row the result pages hold.
+        {"sqzl", "zlqk", "SHQSHQSJ", "sqzl_SHQSHQSJ", 10},
+        {"fblz", "lzqk", "CBSH", "fblz_CBSH", 10},
+        {"rcpy", "rcqk", "BYYX", "rcpy_BYYX", 10},
+        {"jdcg", "cgqk", "JDDW", "jdcg_JDDW", 10},
+        {"hjcg", "hjqk", "DJ", "hjcg_DJ", 10},
         {"gzsb", "sbqk", "GZTS", "gzsb_GZTS", 12},
     };
     for (const Section& s : sections) {

@@ -275,3 +275,59 @@ TEST_F(GeneratorTest, AFullDiskKeepsTheEarlierReportAndBackup) {
         }
     }
 }
+
+// A previous report the engine cannot read (saved by Word in its old binary format, or
+// damaged) gives no closing section; the user hears so in words, without the library's.
+TEST_F(GeneratorTest, APreviousReportThatCannotBeReadIsNamedInTheMessage) {
+    const struct {
+        const char* what;
+        QByteArray previous;
+        QString notice;
+    } cases[] = {
+        {"Word 97-2003", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0'),
+         QStringLiteral("上次的结项报告是旧版 Word 格式（Word 97-2003），其中的主管部门意见无法"
+                        "带入新报告，请在新报告中重新填写。")},
+        {"damaged", QByteArrayLiteral("PK\x03\x04 not a whole archive"),
+         QStringLiteral("上次的结项报告无法读取（文件已损坏，或不是本软件能读取的 Word 文档），"
+                        "其中的主管部门意见没有带入新报告，请在新报告中重新填写。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(reportFile(), c.previous);
+        const ReportResult r = generate(kOrdinary);
+        ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated) << r.message.toStdString();
+        EXPECT_EQ(r.message, kSuccess + u'\n' + c.notice);
+        EXPECT_TRUE(r.closingSectionLost);
+        EXPECT_FALSE(r.closingSectionCarried);
+        EXPECT_TRUE(closingText(reportFile()).contains(kTemplateOpinion));
+        QFile::remove(folder.file(reportFile()));
+        QFile::remove(folder.file(backupFile()));
+    }
+    // A first report has nothing to lose.
+    const ReportResult first = generate(kOrdinary);
+    EXPECT_EQ(first.message, kSuccess);
+    EXPECT_FALSE(first.closingSectionLost);
+}
+
+// Characters no file system takes in a name ("/" in a contract number) are replaced in the
+// report's file name.
+TEST_F(GeneratorTest, TheReportsFileNameIsSafe) {
+    const ReportResult r =
+        report::Report2Word(QStringLiteral("张三CW/2023/15"), fx::liveValues(kOrdinary));
+    ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated) << r.message.toStdString();
+    EXPECT_EQ(QDir::cleanPath(r.reportPath),
+              QDir::cleanPath(folder.file(QStringLiteral("张三CW_2023_15.doc"))));
+    EXPECT_TRUE(folder.exists(QStringLiteral("张三CW_2023_15.doc")));
+}
+
+// A template that is no Word document is named with a cause in words; libzip's own text
+// goes to error.log only.
+TEST_F(GeneratorTest, AnUnreadableTemplateIsExplainedInChinese) {
+    folder.write(QStringLiteral("templet/wordtemplet.doc"), "not a document");
+    const ReportResult r = generate(kOrdinary);
+    EXPECT_EQ(r.outcome, ReportResult::Outcome::Failed);
+    EXPECT_TRUE(r.message.endsWith(QStringLiteral("文件已损坏，或不是本软件能读取的 Word 文档")))
+        << r.message.toStdString();
+    const QString log = store::codec::fromCp936(folder.read(QStringLiteral("error.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tDATA_MOD\tReport2Word\t"))) << log.toStdString();
+}

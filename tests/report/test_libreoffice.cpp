@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 
 #include <initializer_list>
 
+using namespace Qt::Literals::StringLiterals;
 using report::ReportResult;
 using testing_support::TempProgramFolder;
 namespace fx = report_fixture;
@@ -77,8 +79,7 @@ int indexOf(const QStringList& lines, const QString& line, int from = 0) {
 }
 
 // Where the lines of run follow one another within [from, to), or -1.
-int findRun(const QStringList& lines, std::initializer_list<QString> run, int from = 0,
-            int to = -1) {
+int findRun(const QStringList& lines, const QStringList& run, int from = 0, int to = -1) {
     const int end = (to < 0 ? static_cast<int>(lines.size()) : to) - static_cast<int>(run.size());
     for (int i = from; i <= end; ++i) {
         int k = 0;
@@ -167,6 +168,22 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
     QFile pdfFile(pdf);
     ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+    // Writer takes the setting that keeps a line ended by a line break from being stretched
+    // across a justified cell: its own document says so.
+    const QString odt = convert(soffice, profile, input, QStringLiteral("odt"),
+                                QStringLiteral("odt"), outDir, &log);
+    ASSERT_FALSE(odt.isEmpty()) << log.toStdString();
+    {
+        QFile odtFile(odt);
+        ASSERT_TRUE(odtFile.open(QIODevice::ReadOnly));
+        QString error;
+        const auto pkg = report::Package::fromZip(odtFile.readAll(), &error);
+        ASSERT_TRUE(pkg.has_value()) << error.toStdString();
+        ASSERT_NE(pkg->find(QStringLiteral("settings.xml")), nullptr);
+        EXPECT_TRUE(QString::fromUtf8(pkg->find(QStringLiteral("settings.xml"))->bytes)
+                        .contains(QStringLiteral("\"DoNotJustifyLinesWithManualBreak\" "
+                                                 "config:type=\"boolean\">true<")));
+    }
 
     QFile txtFile(txt);
     ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));
@@ -187,25 +204,46 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
             << label.toStdString() << " " << value.toStdString() << " not on the cover:\n"
             << excerpt(lines, 0, instructions);
 
-    // Patents: the rows as the list holds them, the fifth beyond the table.
+    // The result lists: every row the pages hold, in its own section, the eleventh nowhere.
     const int patents = indexOf(lines, QStringLiteral("（一）专利"));
     const int works = indexOf(lines, QStringLiteral("（二）论著"));
-    ASSERT_LT(patents, works);
+    const int talent = indexOf(lines, QStringLiteral("（三）人才培养"));
+    const int appraised = indexOf(lines, QStringLiteral("（四）鉴定成果"));
+    const int awards = indexOf(lines, QStringLiteral("（五）获奖成果"));
+    const int summary = indexOf(lines, QStringLiteral("（六）取得的成果与成效综述"));
     ASSERT_GT(patents, instructions);
-    for (const char* n : {"1", "4"}) {
-        const QString i = QString::fromLatin1(n);
-        EXPECT_GE(findRun(lines,
-                          {i, QStringLiteral("ZLMC") + i, QStringLiteral("SHQSHQH") + i,
-                           QStringLiteral("SHQSHQSJ") + i, QStringLiteral("GB") + i},
-                          patents, works),
-                  0)
-            << "patent row " << n << ":\n"
-            << excerpt(lines, patents, works);
+    ASSERT_TRUE(patents < works && works < talent && talent < appraised && appraised < awards &&
+                awards < summary);
+    struct Rows {
+        int from, to;
+        QStringList columns;
+    };
+    for (const Rows& section :
+         {Rows{patents, works, {u"ZLMC"_qs, u"SHQSHQH"_qs, u"SHQSHQSJ"_qs, u"GB"_qs}},
+          Rows{works, talent, {u"LWTM"_qs, u"CBSH"_qs, u"JQH"_qs, u"CBRQ"_qs}},
+          Rows{talent, appraised, {u"XM"_qs, u"LN"_qs, u"BYSJ"_qs, u"BYYX"_qs, u"XW"_qs}},
+          Rows{appraised, awards, {u"CGMC"_qs, u"JDDW"_qs, u"JDRQ"_qs}},
+          Rows{awards, summary, {u"CGMC"_qs, u"JLMC"_qs, u"DJ"_qs, u"SJRQ"_qs}}}) {
+        for (const int n : {1, 5, 10}) {
+            QStringList row{QString::number(n)};
+            for (const QString& c : section.columns)
+                row << c + QString::number(n);
+            EXPECT_GE(findRun(lines, row, section.from, section.to), 0)
+                << row.join(u' ').toStdString() << ":\n"
+                << excerpt(lines, section.from, section.to);
+        }
+        EXPECT_LT(indexOf(lines, section.columns.last() + QStringLiteral("11")), 0);
     }
-    EXPECT_LT(indexOf(lines, QStringLiteral("ZLMC5")), 0);
+    // The indexed papers by index, and the participant numbers beside the units.
+    EXPECT_GE(findRun(lines,
+                      {QStringLiteral("SCI、EI、ISTP收录（篇）"), QStringLiteral("SCI"),
+                       QStringLiteral("SCI"), QStringLiteral("EI"), QStringLiteral("EI"),
+                       QStringLiteral("ISTP"), QStringLiteral("ISTP")},
+                      works, talent),
+              0)
+        << excerpt(lines, works, talent);
 
     // The long summary, cut into four fields, reads as one text again.
-    const int summary = indexOf(lines, QStringLiteral("（六）取得的成果与成效综述"));
     const int accounts = indexOf(lines, QStringLiteral("六、经费决算"), summary);
     ASSERT_GT(summary, works);
     EXPECT_GE(findRun(lines, {fx::narrative(900)}, summary, accounts), 0)
@@ -227,6 +265,20 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
               0)
         << excerpt(lines, accounts, equipment);
 
+    const int units = indexOf(lines, QStringLiteral("八、完成单位及参加人数"), equipment);
+    const int members = indexOf(lines, QStringLiteral("九、项目组主要成员"), units);
+    ASSERT_GT(units, equipment);
+    ASSERT_GT(members, units);
+    for (const QStringList& run :
+         {QStringList{u"参与项目研发人员总数（人）"_qs, u"101"_qs},
+          {u"按职称分（人）"_qs, u"正高级"_qs, u"102"_qs, u"副高级"_qs, u"103"_qs, u"中级"_qs,
+           u"104"_qs, u"初级"_qs, u"105"_qs, u"无职称"_qs, u"106"_qs},
+          {u"按学位分（人）"_qs, u"博士"_qs, u"107"_qs, u"硕士"_qs, u"108"_qs, u"学士"_qs,
+           u"109"_qs, u"其他"_qs, u"110"_qs},
+          {u"按学历分（人）"_qs, u"研究生"_qs, u"111"_qs, u"大学"_qs, u"112"_qs, u"大专"_qs,
+           u"113"_qs, u"中专"_qs, u"114"_qs, u"其他"_qs, u"115"_qs}})
+        EXPECT_GE(findRun(lines, run, units, members), 0) << excerpt(lines, units, members);
+
     // Closing section: last, after the unit's opinion, with the carried-over text.
     const int unitOpinion = indexOf(lines, QStringLiteral("十、承担单位意见"));
     const int closing = indexOf(lines, QStringLiteral("十一、主管部门意见"));
@@ -237,4 +289,87 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
     EXPECT_GT(indexOf(lines, QStringLiteral("年　　月　　日"), opinion), opinion)
         << excerpt(lines, closing, all);
     EXPECT_LT(indexOf(lines, kTemplateOpinion), 0);
+}
+
+// A previous report that LibreOffice Writer saved: Writer renames the style ids the closing
+// section uses ("TableText" becomes "ReportTableText"), so the section must bring its
+// styles, or find the template's of the same name, to print as it did.
+TEST_F(LibreOfficeWriter, CarriesTheClosingSectionOfAReportWriterSaved) {
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13));
+    const QString baseName = fx::kLeader + fx::kContract;
+    const report::LivePageValues live = fx::liveValues(kCategory);
+    const ReportResult first = report::Report2Word(baseName, live);
+    ASSERT_EQ(first.outcome, ReportResult::Outcome::Generated) << first.message.toStdString();
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString profile = scratch.filePath(QStringLiteral("profile"));
+    const QString input = scratch.filePath(QStringLiteral("previous.doc"));
+    {
+        QString error;
+        auto pkg = report::Package::fromZip(folder.read(baseName + QStringLiteral(".doc")), &error);
+        ASSERT_TRUE(pkg.has_value()) << error.toStdString();
+        QString body = QString::fromUtf8(pkg->find(QStringLiteral("word/document.xml"))->bytes);
+        ASSERT_TRUE(body.contains(kTemplateOpinion));
+        body.replace(kTemplateOpinion, kOpinion);
+        pkg->set(QStringLiteral("word/document.xml"), body.toUtf8());
+        QFile out(input);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pkg->toZip(&error));
+    }
+    QString log;
+    const QString saved =
+        convert(soffice, profile, input, QStringLiteral("docx:MS Word 2007 XML"),
+                QStringLiteral("docx"), scratch.filePath(QStringLiteral("saved")), &log);
+    ASSERT_FALSE(saved.isEmpty()) << "LibreOffice did not save the report:\n" << log.toStdString();
+    QFile savedFile(saved);
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    folder.write(baseName + QStringLiteral(".doc"), savedFile.readAll());
+
+    const ReportResult r = report::Report2Word(baseName, live);
+    ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated) << r.message.toStdString();
+    ASSERT_TRUE(r.closingSectionCarried);
+
+    QString error;
+    const auto pkg =
+        report::Package::fromZip(folder.read(baseName + QStringLiteral(".doc")), &error);
+    ASSERT_TRUE(pkg.has_value()) << error.toStdString();
+    const QString body = QString::fromUtf8(pkg->find(QStringLiteral("word/document.xml"))->bytes);
+    const QString styles = QString::fromUtf8(pkg->find(QStringLiteral("word/styles.xml"))->bytes);
+    // Every style the document names is there.
+    static const QRegularExpression reference(
+        QStringLiteral(R"re(<w:(?:pStyle|rStyle|tblStyle) w:val="([^"]+)")re"));
+    for (auto m = reference.globalMatch(body); m.hasNext();) {
+        const QString id = m.next().captured(1);
+        EXPECT_TRUE(styles.contains(QStringLiteral("w:styleId=\"%1\"").arg(id)))
+            << "style " << id.toStdString() << " is missing";
+    }
+    // The closing section in the template's styles: its heading a heading, its text in the
+    // table's cell.
+    const qsizetype closing = body.indexOf(QStringLiteral("w:name=\"ZGBMYJ\""));
+    ASSERT_GT(closing, 0);
+    const QString section = body.mid(body.lastIndexOf(QStringLiteral("<w:p>"), closing));
+    EXPECT_TRUE(section.startsWith(QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/>")))
+        << section.left(300).toStdString();
+    const qsizetype opinion = section.indexOf(kOpinion);
+    ASSERT_GT(opinion, 0);
+    EXPECT_GT(opinion, section.indexOf(QStringLiteral("<w:tc>")));
+    EXPECT_LT(opinion, section.indexOf(QStringLiteral("</w:tc>")));
+    EXPECT_TRUE(section.left(opinion).contains(QStringLiteral("w:val=\"TableText\"")));
+    EXPECT_EQ(body.count(QStringLiteral("十一、主管部门意见")), 1);
+
+    // And Writer reads the result with the opinion under its heading.
+    const QString again = scratch.filePath(QStringLiteral("again.doc"));
+    ASSERT_TRUE(QFile::copy(r.reportPath, again));
+    const QString txt =
+        convert(soffice, profile, again, QStringLiteral("txt:Text (encoded):UTF8"),
+                QStringLiteral("txt"), scratch.filePath(QStringLiteral("out")), &log);
+    ASSERT_FALSE(txt.isEmpty()) << log.toStdString();
+    QFile txtFile(txt);
+    ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));
+    const QStringList lines = linesOf(txtFile.readAll());
+    const int heading = indexOf(lines, QStringLiteral("十一、主管部门意见"));
+    ASSERT_GT(heading, 0);
+    EXPECT_GT(indexOf(lines, kOpinion, heading), heading);
 }

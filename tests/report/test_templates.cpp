@@ -55,5 +55,8 @@ TEST(Templates, FormFieldsOfEachTemplateAreExactlyThoseTheMapWrites) {
         EXPECT_GT(xml.indexOf(QStringLiteral("w:name=\"ZGBMYJ\"")),
                   xml.lastIndexOf(QStringLiteral("FORMTEXT")));
         EXPECT_TRUE(pkg->parts().front().name == QStringLiteral("[Content_Types].xml"));
+        // Lines ended by a line break in justified cells are not stretched.
+        EXPECT_TRUE(QString::fromUtf8(pkg->find(QStringLiteral("word/settings.xml"))->bytes)
+                        .contains(QStringLiteral("<w:doNotExpandShiftReturn/>")));
     }
 }

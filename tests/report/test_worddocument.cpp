@@ -539,3 +539,86 @@ TEST(Package, RefusesArchivesThatUnpackBeyondTheSizeCap) {
     EXPECT_FALSE(Package::fromZip(beyond, &error));
     EXPECT_EQ(error, QStringLiteral("文档过大"));
 }
+
+// Another word processor renames the style ids the closing section uses: a style the
+// template has under the same name is used by its own id, one it lacks comes along (with
+// what it is based on), and a name taken by another id gets a fresh one.
+TEST(WordDocument, ClosingSectionBringsItsStylesOrFindsTheTemplatesByName) {
+    const auto styles = [](const QString& inner) {
+        return report::PackagePart{QStringLiteral("word/styles.xml"),
+                                   (QStringLiteral("<w:styles ") + kNamespaces + u'>' + inner +
+                                    QStringLiteral("</w:styles>"))
+                                       .toUtf8()};
+    };
+    const auto style = [](const char* type, const char* id, const char* name,
+                          const QString& inner = {}) {
+        return QStringLiteral("<w:style w:type=\"%1\" w:styleId=\"%2\"><w:name w:val=\"%3\"/>")
+                   .arg(QLatin1String(type), QLatin1String(id), QString::fromUtf8(name)) +
+               inner + QStringLiteral("</w:style>");
+    };
+    const QString stylesRelationship = QStringLiteral(
+        "<Relationship Id=\"rIdSty\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/styles\" Target=\"styles.xml\"/>");
+    const auto styled = [](const char* id, const QString& text) {
+        return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"%1\"/></w:pPr>")
+                   .arg(QLatin1String(id)) +
+               run(text) + QStringLiteral("</w:p>");
+    };
+    const QString closing = QStringLiteral(
+        "<w:bookmarkStart w:id=\"0\" w:name=\"ZGBMYJ\"/><w:bookmarkEnd w:id=\"0\"/>");
+
+    Parts target;
+    target.body = para(closing + run(QStringLiteral("模板意见")));
+    target.relationships = stylesRelationship;
+    target.more = {styles(style("paragraph", "Heading1", "heading 1") +
+                          style("paragraph", "TableText", "Report Table Text") +
+                          style("paragraph", "Quote", "Our Quote"))};
+
+    Parts source;
+    source.body = QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>") + closing +
+                  run(QStringLiteral("十一、主管部门意见")) + QStringLiteral("</w:p>") +
+                  styled("ReportTableText", QStringLiteral("同意结项。")) +
+                  styled("Signature", QStringLiteral("签字")) +
+                  styled("Quote", QStringLiteral("引文")) +
+                  styled("Unknown", QStringLiteral("无样式"));
+    source.relationships = stylesRelationship;
+    source.more = {styles(
+        style("paragraph", "Heading1", "Heading 1") +
+        style("paragraph", "ReportTableText", "Report Table Text") +
+        style("paragraph", "Signature", "Signature Line",
+              QStringLiteral("<w:basedOn w:val=\"ReportTableText\"/><w:pPr><w:numPr>"
+                             "<w:numId w:val=\"3\"/></w:numPr><w:jc w:val=\"right\"/></w:pPr>")) +
+        style("paragraph", "Quote", "Their Quote"))};
+
+    WordDocument ours, theirs;
+    ASSERT_TRUE(ours.openBytes(docx(target)));
+    ASSERT_TRUE(theirs.openBytes(docx(source)));
+    ASSERT_TRUE(ours.replaceClosingSection(theirs, QStringLiteral("ZGBMYJ")));
+
+    const QString xml = documentXml(ours);
+    const auto styleOf = [&](const QString& text) {
+        const qsizetype at = xml.indexOf(text);
+        const qsizetype open = xml.lastIndexOf(QStringLiteral("<w:pStyle w:val=\""), at);
+        const qsizetype from = open + 17;
+        return xml.mid(from, xml.indexOf(u'"', from) - from);
+    };
+    EXPECT_EQ(styleOf(QStringLiteral("十一、主管部门意见")), QStringLiteral("Heading1"));
+    EXPECT_EQ(styleOf(QStringLiteral("同意结项。")), QStringLiteral("TableText"));
+    EXPECT_EQ(styleOf(QStringLiteral("签字")), QStringLiteral("Signature"));
+    EXPECT_EQ(styleOf(QStringLiteral("引文")), QStringLiteral("QuoteCarried1"));
+    EXPECT_EQ(styleOf(QStringLiteral("无样式")), QStringLiteral("Unknown"));
+
+    const QString carried = partText(ours, QStringLiteral("word/styles.xml"));
+    pugi::xml_document doc;
+    const QByteArray bytes = carried.toUtf8();
+    ASSERT_TRUE(doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    EXPECT_EQ(doc.select_nodes("//w:style").size(), 5u);
+    const auto signature = doc.select_node("//w:style[@w:styleId='Signature']").node();
+    ASSERT_TRUE(signature);
+    EXPECT_STREQ(signature.child("w:basedOn").attribute("w:val").value(), "TableText");
+    EXPECT_FALSE(signature.child("w:pPr").child("w:numPr")); // the lists stay behind
+    EXPECT_TRUE(signature.child("w:pPr").child("w:jc"));
+    EXPECT_TRUE(doc.select_node("//w:style[@w:styleId='QuoteCarried1']/w:name[@w:val='Their "
+                                "Quote']"));
+    EXPECT_TRUE(doc.select_node("//w:style[@w:styleId='Quote']/w:name[@w:val='Our Quote']"));
+}

@@ -219,7 +219,7 @@ TEST(NewOpen, BrokenOrForeignPackagesLeaveTheCurrentWorkUntouched) {
         EXPECT_EQ(form1->txtXmmc->text(), QStringLiteral("近海赤潮监测预警系统")) << name;
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{QStringLiteral("attach"), QStringLiteral("help"),
-                               QStringLiteral("templet")}))
+                               QStringLiteral("templet"), QStringLiteral("translations")}))
             << name;
     };
     for (const auto& [name, files] : packages) {

@@ -3,6 +3,7 @@
 #include "pages/BasicsPage.h"
 #include "shell/MainWindow.h"
 #include "store/Paths.h"
+#include "submit/SaveCommand.h"
 #include "submit/Zip.h"
 
 #include <QApplication>
@@ -270,4 +271,51 @@ TEST(SaveCommand, APackageThatDoesNotReadBackIsAFailure) {
     QFile after(target);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), package);
+}
+
+// What the save dialog proposes: a name every file system takes, never the hidden ".esp" of
+// an empty base name, in the folder of the package saved last; a name typed without ".esp"
+// gets it.
+TEST(SaveCommand, ProposesASafeVisibleNameInTheLastPackagesFolder) {
+    SaveFixture f;
+    f.folder.write(QStringLiteral("Data.xml"),
+                   QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data/>"));
+    const auto proposal = [&](const QString& baseName) {
+        QString folder, name;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = dialog->directory().absolutePath();
+                name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                dialog->reject();
+            }
+        });
+        timer.start();
+        QString chosen;
+        EXPECT_EQ(submit::writePackage(&f.window, baseName, QStringLiteral("save"),
+                                       QStringLiteral("test"), &chosen),
+                  submit::PackageWrite::Cancelled);
+        timer.stop();
+        return std::pair{QDir::cleanPath(folder), name};
+    };
+    const QString program = QDir::cleanPath(store::workFolder());
+    EXPECT_EQ(proposal(QStringLiteral("张三CW2023-15")),
+              std::pair(program, QStringLiteral("张三CW2023-15.esp")));
+    EXPECT_EQ(proposal(QStringLiteral("张三CW/2023/15")),
+              std::pair(program, QStringLiteral("张三CW_2023_15.esp")));
+    EXPECT_EQ(proposal(QString()), std::pair(program, QStringLiteral("结项报告.esp")));
+
+    QString chosen;
+    answerFileDialog(
+        [&] {
+            EXPECT_EQ(submit::writePackage(&f.window, QStringLiteral("张三CW/2023/15"),
+                                           QStringLiteral("save"), QStringLiteral("test"), &chosen),
+                      submit::PackageWrite::Written);
+        },
+        f.outside.filePath(QStringLiteral("我的报告")));
+    EXPECT_EQ(chosen, f.outside.filePath(QStringLiteral("我的报告.esp")));
+    EXPECT_EQ(f.entries(chosen), QStringList{QStringLiteral("Data.xml")});
+    EXPECT_EQ(proposal(QStringLiteral("张三CW2023-15")),
+              std::pair(QDir::cleanPath(f.outside.path()), QStringLiteral("张三CW2023-15.esp")));
 }

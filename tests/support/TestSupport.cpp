@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -23,8 +24,11 @@
 namespace testing_support {
 
 namespace {
+// Without the mnemonic: "是(&Y)", Qt's translated "是(Y)" and "是" are one answer.
 QString plain(QString s) {
-    return s.remove(u'&');
+    s.remove(u'&');
+    static const QRegularExpression mnemonic(QStringLiteral(R"(\([A-Za-z]\)$)"));
+    return s.remove(mnemonic);
 }
 
 bool clickButton(QMessageBox* box, const QString& answer) {

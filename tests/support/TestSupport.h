@@ -45,7 +45,7 @@ std::vector<SeenMessage> answerMessages(const std::function<void()>& action,
 // cancelled when fileName is empty. Message boxes raised by the dialog itself (overwrite
 // question) are answered with `overwriteAnswer`.
 void answerFileDialog(const std::function<void()>& action, const QString& fileName,
-                      const QString& overwriteAnswer = QStringLiteral("Yes"));
+                      const QString& overwriteAnswer = QStringLiteral("是"));
 
 QWidget* findByName(QWidget* root, const QString& objectName);
 

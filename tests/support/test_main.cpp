@@ -1,4 +1,5 @@
 #include "store/ui/Common.h"
+#include "store/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         ui::installErrorReporter();
+        // As the user sees them: Qt's dialogs in Chinese, and Qt's own dialog, which tests
+        // can drive, rather than the platform's.
+        ui::installQtTranslation(QStringLiteral(JXBG_PROGRAM_DIR));
+        ui::setNativeFileDialogs(false);
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }

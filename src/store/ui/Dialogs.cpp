@@ -1,9 +1,16 @@
 #include "Dialogs.h"
 
+#include "store/Paths.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTranslator>
 
 namespace ui {
 
@@ -84,22 +91,82 @@ QString qtFilter(const QString& pipeFilter) {
 }
 
 namespace {
+
+bool& nativeDialogs() {
+    static bool value = true;
+    return value;
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+    if (extension.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    return path + extension;
+}
+
 QString runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
     QFileDialog dialog(parent, o.title);
     dialog.setObjectName(QStringLiteral("fileDialog"));
-    // Qt's own dialog looks alike everywhere and can be driven by tests.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !nativeDialogs());
     dialog.setNameFilter(qtFilter(o.filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save || !o.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.askOverwrite);
+    if (!o.folder.isEmpty())
+        dialog.setDirectory(o.folder);
+    // The dialog adds it to a name without any dot; a name with one is completed below.
+    if (o.extension.startsWith(u'.'))
+        dialog.setDefaultSuffix(o.extension.mid(1));
     if (!o.fileName.isEmpty())
         dialog.selectFile(o.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        const QString path = withExtension(chosen, o.extension);
+        // The dialog asked about the name as typed, not about the one written.
+        if (!save || path == chosen || !o.askOverwrite || !QFileInfo::exists(path) ||
+            askYesNo(
+                &dialog,
+                QStringLiteral("%1 已存在。\n您想要替换它吗？").arg(QFileInfo(path).fileName()),
+                QStringLiteral("提示")))
+            return path;
+        dialog.selectFile(QFileInfo(path).fileName());
+    }
 }
+
 } // namespace
+
+void setNativeFileDialogs(bool native) {
+    nativeDialogs() = native;
+}
+
+namespace {
+const QString kOrganisation = QStringLiteral("Quorl");
+const QString kPackageFolder = QStringLiteral("PBXN/PackageFolder");
+} // namespace
+
+QString packageFolder() {
+    const QString folder = QSettings(kOrganisation, kOrganisation).value(kPackageFolder).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : store::packageFolder();
+}
+
+void rememberPackageFolder(const QString& packagePath) {
+    QSettings(kOrganisation, kOrganisation)
+        .setValue(kPackageFolder, QFileInfo(packagePath).absolutePath());
+}
+
+bool installQtTranslation(const QString& programFolder) {
+    // The date pickers' calendars name months and weekdays by the locale, not by the
+    // translation; Chinese writes numbers as English does, so nothing else changes.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QDir(programFolder).filePath(QStringLiteral("translations")))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 QString saveFileName(QWidget* parent, const FileDialogOptions& options) {
     return runFileDialog(parent, options, true);
