@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -142,7 +143,17 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
     layout->addWidget(Fposition);
     layout->addLayout(row({cmdMakeReport, cmdOpenSQS, cmb_gzbg, cmb_jsbg, cmb_zpwj}));
     layout->addLayout(row({cmdSave, cmdPrevious, cmdSubmit, Close}));
-    layout->addStretch();
+
+    cmdCheckAll =
+        pages::namedButton(this, QStringLiteral("全面检查(&K)"), QStringLiteral("cmdCheckAll"));
+    cmdCheckAll->setToolTip(QStringLiteral("检查所有页面，列出全部问题，不保存"));
+    lstProblems = new QListWidget(this);
+    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->setToolTip(QStringLiteral("双击或按回车转到问题所在的位置"));
+    auto* checkRow = new QHBoxLayout;
+    checkRow->addWidget(cmdCheckAll, 0, Qt::AlignTop);
+    checkRow->addWidget(lstProblems, 1);
+    layout->addLayout(checkRow, 1);
 
     connect(cmdMakeReport, &QPushButton::clicked, this, &Form17::cmdMakeReport_Click);
     connect(cmdOpenSQS, &QPushButton::clicked, this, &Form17::cmdOpenSQS_Click);
@@ -165,10 +176,45 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
     connect(cmdPrevious, &QPushButton::clicked, this,
             [this] { this->host().cmdButton_Click(pages::button::Members); });
     connect(cmdSubmit, &QPushButton::clicked, this, &Form17::cmdSubmit_Click);
+    connect(cmdCheckAll, &QPushButton::clicked, this, [this] { checkAll(); });
+    connect(lstProblems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const int row = lstProblems->row(item);
+        if (row < 0 || row >= findings_.size())
+            return;
+        const pages::Finding finding = findings_[row];
+        this->host().showProblem(finding.formName, finding.problem.control);
+    });
     // The host owns its pages, so the page is not destroyed here; the main window's close
     // confirmation decides.
     connect(Close, &QPushButton::clicked, this,
             [this] { this->host().cmdButton_Click(pages::button::Close); });
+}
+
+QList<pages::Problem> Form17::check() const {
+    QList<pages::Problem> problems;
+    if (!QFileInfo::exists(reportPath()))
+        problems.push_back(
+            {QStringLiteral("您还未生成结项报告，请生成完毕后再提交！"), cmdMakeReport});
+    if (!QFileInfo::exists(store::workPath(QStringLiteral("gzbg.doc"))))
+        problems.push_back({QStringLiteral("您还未上传工作报告，请上传完毕后再提交！"), cmb_gzbg});
+    if (!QFileInfo::exists(store::workPath(QStringLiteral("jsbg.doc"))))
+        problems.push_back({QStringLiteral("您还未上传技术报告，请上传完毕后再提交！"), cmb_jsbg});
+    return problems;
+}
+
+void Form17::showFindings(const QList<pages::Finding>& findings) {
+    findings_ = findings;
+    lstProblems->clear();
+    for (const pages::Finding& f : findings)
+        lstProblems->addItem(
+            QStringLiteral("【%1】%2").arg(host().pageCaption(f.formName), f.problem.message));
+    if (findings.isEmpty())
+        lstProblems->addItem(QStringLiteral("未发现问题"));
+}
+
+int Form17::checkAll() {
+    showFindings(pages::checkReport(host()));
+    return static_cast<int>(findings_.size());
 }
 
 QString Form17::reportPath() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/CrossPageRules.h"
 #include "pages/Page.h"
 #include "report/FieldMap.h"
 
@@ -7,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 namespace submit {
@@ -20,6 +22,12 @@ public:
 
     // The page owns no part of the report document.
     QString saveFun() override { return {}; }
+    // The report not generated yet, and the two required documents not chosen yet.
+    QList<pages::Problem> check() const override;
+
+    // Checks every page and what lies between them, and lists every problem in lstProblems;
+    // returns how many there are.
+    int checkAll();
 
     // Verifies the report, stages "Data.xml" and writes the package to the file the user
     // chooses. Returns the path written, "" when nothing was written.
@@ -45,6 +53,8 @@ public:
     QPushButton* cmdPrevious;
     QPushButton* cmdSubmit;
     QPushButton* Close;
+    QPushButton* cmdCheckAll;
+    QListWidget* lstProblems;
 
 private:
     void cmdMakeReport_Click();
@@ -56,6 +66,9 @@ private:
     bool stageDocuments();
     report::LivePageValues livePageValues();
     QString reportPath() const;
+    void showFindings(const QList<pages::Finding>& findings);
+
+    QList<pages::Finding> findings_;
 };
 
 } // namespace submit

@@ -327,4 +327,45 @@ std::vector<SeenMessage> click(shell::frmMain& w, int index, const QStringList& 
         answers);
 }
 
+int buttonOf(const QString& page) {
+    // Both expenditure pages are reached through the one button.
+    const QString name = page == u"Form12_1" ? QStringLiteral("Form12") : page;
+    for (const shell::ButtonSpec& b : shell::buttonColumn())
+        if (b.formName && name == QString::fromUtf16(b.formName))
+            return b.index;
+    ADD_FAILURE() << "no button for " << page.toStdString();
+    return 0;
+}
+
+// Goes through the report pages in the order of the button column, as the user does; each
+// switch saves the page left, the last one by going on to the submit page. `onPage` runs on
+// each page while it is shown.
+void visitEveryPage(shell::frmMain& w, const Plan& plan,
+                    const std::function<void(const QString&)>& onPage) {
+    const QStringList pages = reportPages(plan) << QStringLiteral("Form17");
+    QString left;
+    for (const QString& page : pages) {
+        const auto seen = click(w, buttonOf(page), {QStringLiteral("是(&Y)")});
+        // Only the funding page asks, to confirm its totals.
+        EXPECT_EQ(seen.size(), left == u"Form11" ? 1u : 0u)
+            << "leaving " << left.toStdString() << ": " << texts(seen);
+        ASSERT_EQ(w.currentPage(), page) << "refused to leave " << left.toStdString();
+        if (onPage)
+            onPage(page);
+        left = page;
+    }
+}
+
+void fillWholeReport(shell::frmMain& w, const Plan& plan) {
+    const std::vector<Entry> entries = wholeReport(plan);
+    visitEveryPage(w, plan, [&](const QString& page) {
+        const auto seen = testing_support::answerMessages([&] {
+            for (const Entry& e : entries)
+                if (e.page == page)
+                    enter(w, e);
+        });
+        EXPECT_TRUE(seen.empty()) << "filling " << page.toStdString() << ": " << texts(seen);
+    });
+}
+
 } // namespace filling

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,18 @@ void enter(shell::frmMain& w, const Entry& e);
 // Clicks a button of the column, answering the message boxes it raises.
 std::vector<testing_support::SeenMessage> click(shell::frmMain& w, int index,
                                                 const QStringList& answers = {});
+
+// The page button that shows a page; both expenditure pages have the one button.
+int buttonOf(const QString& page);
+
+// Goes through the report pages in the order of the button column, as the user does; each
+// switch saves the page left, the last one by going on to the submit page. `onPage` runs on
+// each page while it is shown.
+void visitEveryPage(shell::frmMain& w, const Plan& plan,
+                    const std::function<void(const QString&)>& onPage);
+
+// Fills every page of the plan as the user would, page by page.
+void fillWholeReport(shell::frmMain& w, const Plan& plan);
 
 std::string lines(const QStringList& list);
 std::string texts(const std::vector<testing_support::SeenMessage>& seen);

@@ -169,35 +169,6 @@ void expectGolden(const Kind& kind, const TempProgramFolder& folder, bool mayUpd
     EXPECT_TRUE(compacted(expected) == saved) << firstDifference(expected, golden);
 }
 
-int buttonOf(const QString& page) {
-    // Both expenditure pages are reached through the one button.
-    const QString name = page == u"Form12_1" ? QStringLiteral("Form12") : page;
-    for (const shell::ButtonSpec& b : shell::buttonColumn())
-        if (b.formName && name == QString::fromUtf16(b.formName))
-            return b.index;
-    ADD_FAILURE() << "no button for " << page.toStdString();
-    return 0;
-}
-
-// Goes through the report pages in the order of the button column, as the user does; each
-// switch saves the page left, the last one by going on to the submit page. `onPage` runs on
-// each page while it is shown.
-void visitEveryPage(shell::frmMain& w, const Plan& plan,
-                    const std::function<void(const QString&)>& onPage) {
-    const QStringList pages = reportPages(plan) << QStringLiteral("Form17");
-    QString left;
-    for (const QString& page : pages) {
-        const auto seen = click(w, buttonOf(page), {QStringLiteral("是(&Y)")});
-        // Only the funding page asks, to confirm its totals.
-        EXPECT_EQ(seen.size(), left == u"Form11" ? 1u : 0u)
-            << "leaving " << left.toStdString() << ": " << texts(seen);
-        ASSERT_EQ(w.currentPage(), page) << "refused to leave " << left.toStdString();
-        if (onPage)
-            onPage(page);
-        left = page;
-    }
-}
-
 class Golden : public ::testing::TestWithParam<Kind> {
 protected:
     // Dates the pages default to today come out the same on every run.
@@ -209,15 +180,7 @@ TEST_P(Golden, FillingEveryPageWritesTheGoldenDocument) {
     TempProgramFolder folder;
     shell::frmMain w;
     w.show();
-    const std::vector<Entry> entries = wholeReport(*kind.plan);
-    visitEveryPage(w, *kind.plan, [&](const QString& page) {
-        const auto seen = testing_support::answerMessages([&] {
-            for (const Entry& e : entries)
-                if (e.page == page)
-                    enter(w, e);
-        });
-        EXPECT_TRUE(seen.empty()) << "filling " << page.toStdString() << ": " << texts(seen);
-    });
+    fillWholeReport(w, *kind.plan);
     expectGolden(kind, folder, true);
 }
 

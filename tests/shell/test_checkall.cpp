@@ -1,0 +1,135 @@
+// The report-wide check on the submit page: every problem of every page and between pages in
+// one list, nothing saved, and each entry leading to its box.
+
+#include "ReportFilling.h"
+#include "TestSupport.h"
+#include "pages/BasicsPage.h"
+#include "pages/ExpenditurePage.h"
+#include "pages/MembersPage.h"
+#include "pages/PublicationsPage.h"
+#include "shell/MainWindow.h"
+#include "store/Paths.h"
+#include "submit/Form17.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace filling;
+using testing_support::answerMessages;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+QStringList entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct CheckAll : ::testing::Test {
+    const FixedToday clock{QDate(2024, 6, 15)};
+    TempProgramFolder folder;
+    shell::frmMain w;
+
+    void SetUp() override {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        fillWholeReport(w, kOrdinaryPlan);
+        ASSERT_EQ(w.currentPage(), QStringLiteral("Form17"));
+    }
+    submit::Form17* submitPage() {
+        return qobject_cast<submit::Form17*>(w.page(QStringLiteral("Form17")));
+    }
+    QStringList check() {
+        QStringList listed;
+        const auto seen = answerMessages([&] {
+            submitPage()->cmdCheckAll->click();
+            listed = entries(submitPage()->lstProblems);
+        });
+        EXPECT_TRUE(seen.empty()) << texts(seen); // the check shows no message box
+        return listed;
+    }
+    void touch(const QString& name) {
+        QFile f(store::workPath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("doc");
+    }
+};
+
+TEST_F(CheckAll, ACompleteReportListsOnlyWhatTheSubmitPageStillNeedsThenNothing) {
+    EXPECT_EQ(check(), (QStringList{
+                           u"【生成结项报告与提交】您还未生成结项报告，请生成完毕后再提交！"_qs,
+                           u"【生成结项报告与提交】您还未上传工作报告，请上传完毕后再提交！"_qs,
+                           u"【生成结项报告与提交】您还未上传技术报告，请上传完毕后再提交！"_qs,
+                       }));
+    touch(w.reportBaseName() + QStringLiteral(".doc"));
+    touch(QStringLiteral("gzbg.doc"));
+    touch(QStringLiteral("jsbg.doc"));
+    EXPECT_EQ(check(), QStringList{u"未发现问题"_qs});
+}
+
+TEST_F(CheckAll, ListsEveryProblemWithoutSavingAndAnEntryLeadsToItsBox) {
+    const QByteArray saved = fileBytes(store::dataFilePath());
+    ASSERT_FALSE(saved.isEmpty());
+    auto* basics = qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")));
+    auto* publications = qobject_cast<pages::PublicationsPage*>(w.page(QStringLiteral("Form6")));
+    auto* members = qobject_cast<pages::MembersPage*>(w.page(QStringLiteral("Form16")));
+    basics->txtXmmc->clear();
+    publications->txt2->setText(publications->txt2->text() + u'9');
+    members->txtName(0)->setText(QStringLiteral("别人"));
+
+    const QStringList listed = check();
+    const QString leader = basics->txtFzr->text();
+    for (const QString& expected :
+         {u"【项目基本情况】项目名称没有填写,请仔细填写必填项"_qs,
+          u"【成果及成效—论著】国外刊物，国内刊物，会议宣读总和应等于论著总数！"_qs,
+          QStringLiteral("【项目组主要成员情况】项目组主要成员的第一行应为项目负责人“%1”")
+              .arg(leader)})
+        EXPECT_TRUE(listed.contains(expected)) << expected.toStdString() << "\n" << lines(listed);
+    // Pages come in page order: the first page's problem before the publications page's.
+    EXPECT_LT(
+        listed.indexOf(u"【项目基本情况】项目名称没有填写,请仔细填写必填项"_qs),
+        listed.indexOf(u"【成果及成效—论著】国外刊物，国内刊物，会议宣读总和应等于论著总数！"_qs));
+    EXPECT_EQ(fileBytes(store::dataFilePath()), saved); // nothing was saved
+
+    // Enter on an entry shows its page with the focus in the box concerned.
+    QListWidget* list = submitPage()->lstProblems;
+    const int row = static_cast<int>(
+        listed.indexOf(u"【成果及成效—论著】国外刊物，国内刊物，会议宣读总和应等于论著总数！"_qs));
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    list->setFocus();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w.currentPage(), QStringLiteral("Form6"));
+    EXPECT_EQ(QApplication::focusWidget(), publications->txt2);
+}
+
+TEST_F(CheckAll, MoreSpentThanReceivedIsFoundBetweenThePages) {
+    auto* expenditure = w.expenditurePage();
+    ASSERT_NE(expenditure, nullptr);
+    // Far beyond what the sources brought in, on the first subject.
+    expenditure->txtShiJZ(0)->setText(QStringLiteral("99999"));
+    const QStringList listed = check();
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const QString& entry) {
+        return entry.startsWith(u"【经费决算—支出】实际支出总额超出实际到位资金"_qs);
+    })) << lines(listed);
+}
+
+} // namespace
