@@ -3,6 +3,7 @@
 #include "Banner.h"
 #include "HelpViewer.h"
 #include "Notices.h"
+#include "Recovery.h"
 #include "pages/AchievementsPage.h"
 #include "pages/AwardsPage.h"
 #include "pages/BasicsPage.h"
@@ -34,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace shell {
 namespace button = pages::button;
@@ -122,6 +124,15 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(px(12555), px(9225));
+
+    // Half a minute of typing is the most a crash can take.
+    auto* recoveryTimer = new QTimer(this);
+    recoveryTimer->setInterval(30 * 1000);
+    connect(recoveryTimer, &QTimer::timeout, this, [this] {
+        if (recoveryBehind_)
+            keepRecoveryCopy();
+    });
+    recoveryTimer->start();
 
     auto* banner = new Banner(this);
     banner->setGeometry(0, 0, px(12525), px(1125));
@@ -220,8 +231,15 @@ pages::Page* frmMain::page(const QString& formName) {
 
 void frmMain::watchEdits(pages::Page* p) {
     const QString name = p->formName();
-    const auto edited = [this, name] { edited_.insert(name); };
-    connect(p, &pages::Page::saved, this, [this, name] { edited_.erase(name); });
+    const auto edited = [this, name] {
+        edited_.insert(name);
+        recoveryBehind_ = true;
+    };
+    connect(p, &pages::Page::saved, this, [this, name] {
+        edited_.erase(name);
+        if (edited_.empty())
+            discardRecovery();
+    });
     for (QLineEdit* box : p->findChildren<QLineEdit*>())
         connect(box, &QLineEdit::textEdited, this, edited);
     for (QComboBox* list : p->findChildren<QComboBox*>())
@@ -249,6 +267,25 @@ void frmMain::watchEdits(pages::Page* p) {
                 (picker->calendarWidget() && picker->calendarWidget()->isVisible()))
                 edited();
         });
+}
+
+void frmMain::markAllEdited() {
+    for (const auto& entry : pages_)
+        edited_.insert(entry.first);
+}
+
+void frmMain::forgetEdits() {
+    edited_.clear();
+    recoveryBehind_ = false;
+    discardRecovery();
+}
+
+void frmMain::keepRecoveryCopy() {
+    recoveryBehind_ = false;
+    if (hasUnsavedEdits())
+        writeRecovery(*this);
+    else
+        discardRecovery();
 }
 
 QString frmMain::reportBaseName() const {
@@ -363,6 +400,7 @@ void frmMain::showPage(const QString& formName) {
         return;
     DockingPane1->setCurrentWidget(panes_[formName]);
     currentPage_ = formName;
+    keepRecoveryCopy();
 }
 
 void frmMain::fundingTotalsChanged() {
@@ -444,6 +482,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (ui::message(this, QStringLiteral("确认退出？"), ui::Buttons::YesNo, ui::Icon::Question,
                     QStringLiteral("提示")) == ui::Answer::Yes) {
         event->accept();
+        // A normal end: what was not saved was meant to go.
+        discardRecovery();
         emit exitRequested();
     } else {
         event->ignore();

@@ -68,6 +68,11 @@ public:
     void unloadFrm(const QString& formName);
     // Whether the user changed a page since it was last saved, loaded or cleared.
     bool hasUnsavedEdits() const { return !edited_.empty(); }
+    // Counts every page as edited and unsaved: its entries came back from the recovery copy.
+    void markAllEdited();
+    // Brings the recovery copy up to date with the unsaved entries, or removes it when there
+    // are none.
+    void keepRecoveryCopy();
     // The expenditure page the plan category on the first page asks for.
     QString expenditurePageName();
     // Fills the expenditure page from the stored "jfzc" table, telling the user about
@@ -95,7 +100,7 @@ protected:
 private:
     // Notes the user's own edits of a page's controls; changes made by code do not count.
     void watchEdits(pages::Page* page);
-    void forgetEdits() { edited_.clear(); }
+    void forgetEdits();
     void fundingTotalsChanged();
 
     PageTable table_;
@@ -110,6 +115,8 @@ private:
     std::map<QString, pages::Page*> pages_;
     std::map<QString, QScrollArea*> panes_;
     std::set<QString> edited_;
+    // An edit since the recovery copy was last written.
+    bool recoveryBehind_ = false;
 };
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "MainWindow.h"
+#include "Recovery.h"
 #include "store/Paths.h"
 #include "store/ui/Common.h"
 #include "store/ui/Dialogs.h"
@@ -35,6 +36,7 @@ QString fileToOpen(const QStringList& arguments) {
 
 void greetAndOpen(frmMain& window, const QString& file) {
     window.showStartupNotices();
+    offerRecovery(window);
     if (!file.isEmpty())
         window.openSubmissionFile(file);
 }

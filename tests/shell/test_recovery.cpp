@@ -1,0 +1,138 @@
+// What the user typed and never saved survives a crash: a real child process is killed in
+// the middle of editing, and the next start puts the entries back.
+
+#include "TestSupport.h"
+#include "pages/BasicsPage.h"
+#include "pages/PatentsPage.h"
+#include "shell/MainWindow.h"
+#include "shell/Recovery.h"
+#include "store/Paths.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using testing_support::answerMessages;
+using testing_support::TempProgramFolder;
+using testing_support::typeText;
+
+namespace {
+
+const char* const kChildFolder = "JXBG_RECOVERY_CHILD_FOLDER";
+const QString kName = QStringLiteral("海洋监测浮标组网技术研究");
+const QString kGranted = QStringLiteral("3");
+
+} // namespace
+
+// The child's part: edits two pages without saving, then waits to be killed. Skipped
+// unless the parent starts it.
+TEST(RecoveryChild, EditsAndWaitsToBeKilled) {
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the recovery test";
+    store::setProgramFolder(folder);
+    shell::frmMain w;
+    w.show();
+    w.cmdButton_Click(pages::button::Basics);
+    typeText(w.basicsPage()->txtXmmc, kName);
+    // The patents page can be reached without leaving the first page through its checks.
+    w.showPage(QStringLiteral("Form5"));
+    typeText(w.patentsPage()->txtZls2, kGranted);
+    w.keepRecoveryCopy();
+    std::fputs("EDITED\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QTest::qWait(100);
+}
+
+TEST(Recovery, AKilledRunsEntriesComeBackUnsavedAtTheNextStart) {
+    TempProgramFolder folder;
+    const QByteArray dataBefore = folder.read(QStringLiteral("Data.xml"));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildFolder), folder.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=RecoveryChild.EditsAndWaitsToBeKilled")});
+    ASSERT_TRUE(child.waitForStarted());
+    // The child says when both pages are edited; it is killed in the middle of its work.
+    QByteArray output;
+    const QDeadlineTimer deadline(120 * 1000);
+    while (!output.contains("EDITED\n") && !deadline.hasExpired() &&
+           child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
+        output += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("EDITED\n")) << output.toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // The crash left the report document as it was.
+    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")), dataBefore);
+
+    shell::frmMain w;
+    w.show();
+    bool restored = false;
+    const auto seen =
+        answerMessages([&] { restored = shell::offerRecovery(w); }, {QStringLiteral("是(&Y)")});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("恢复上次未保存的内容？"));
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(w.basicsPage()->txtXmmc->text(), kName);
+    EXPECT_EQ(w.patentsPage()->txtZls2->text(), kGranted);
+    EXPECT_TRUE(w.hasUnsavedEdits()); // back on their pages, not saved
+    EXPECT_EQ(folder.read(QStringLiteral("Data.xml")), dataBefore);
+}
+
+TEST(Recovery, NoDiscardsTheCopyAndANormalEndLeavesNone) {
+    TempProgramFolder folder;
+    {
+        shell::frmMain w;
+        w.show();
+        w.cmdButton_Click(pages::button::Basics);
+        typeText(w.basicsPage()->txtXmmc, kName);
+        w.keepRecoveryCopy();
+        ASSERT_TRUE(shell::recoveryPending());
+    }
+    shell::frmMain w;
+    w.show();
+    answerMessages([&] { EXPECT_FALSE(shell::offerRecovery(w)); }, {QStringLiteral("否(&N)")});
+    EXPECT_FALSE(shell::recoveryPending());
+    EXPECT_EQ(w.basicsPage()->txtXmmc->text(), QString());
+
+    // A normal close removes the copy an edit made.
+    w.cmdButton_Click(pages::button::Basics);
+    typeText(w.basicsPage()->txtXmmc, kName);
+    w.keepRecoveryCopy();
+    ASSERT_TRUE(shell::recoveryPending());
+    answerMessages([&] { w.close(); }, {QStringLiteral("是(&Y)")});
+    EXPECT_FALSE(shell::recoveryPending());
+}
+
+TEST(Recovery, TheCopyFollowsTheEditsAndGoesOnceEverythingIsSaved) {
+    TempProgramFolder folder;
+    shell::frmMain w;
+    w.show();
+    w.cmdButton_Click(pages::button::Basics);
+    w.keepRecoveryCopy();
+    EXPECT_FALSE(shell::recoveryPending()); // nothing typed, nothing to keep
+    typeText(w.basicsPage()->txtXmmc, kName);
+    // A page switch brings the copy up to date without any timer.
+    w.showPage(QStringLiteral("Form5"));
+    ASSERT_TRUE(shell::recoveryPending());
+    EXPECT_TRUE(folder.read(QStringLiteral(".recovery.xml")).contains("PRJ_NAME"));
+    // New throws the entries away on purpose, and the copy with them.
+    answerMessages([&] { w.cmdButton_Click(pages::button::NewReport); },
+                   {QStringLiteral("是(&Y)")});
+    EXPECT_FALSE(shell::recoveryPending());
+}
