@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <string_view>
 
 namespace report {
@@ -19,13 +20,24 @@ namespace {
 const QString kClosingBookmark = QStringLiteral("ZGBMYJ");
 const QString kModelBookmark = QStringLiteral("MODEL2009");
 
-ReportResult failed(const QString& message, const QString& description, int number) {
-    store::appendErrorLog(description, number, QStringLiteral("DATA_MOD"),
-                          QStringLiteral("Report2Word"));
+// A failure before the report is written: what the user reads and what error.log keeps.
+struct Failure {
+    QString message;
+    QString description;
+    int number = 0;
+};
+
+ReportResult failedResult(const QString& message) {
     ReportResult r;
     r.outcome = ReportResult::Outcome::Failed;
     r.message = message;
     return r;
+}
+
+ReportResult failed(const Failure& f) {
+    store::appendErrorLog(f.description, f.number, QStringLiteral("DATA_MOD"),
+                          QStringLiteral("Report2Word"));
+    return failedResult(f.message);
 }
 
 // The previous report gives its closing section only when it was made from a template of
@@ -37,6 +49,57 @@ bool qualifies(const WordDocument& backup, const QString& category) {
         backup.formFieldResult(QStringLiteral("JHLB1"))
             .value_or(backup.bookmarkText(QStringLiteral("JHLB1")).value_or(QString()));
     return store::isInnovationFund(category) == store::isInnovationFund(previous);
+}
+
+// Reads "Data.xml" afresh; a result when the run stops here.
+std::optional<ReportResult> readData(store::XmlDocument& data, const QString& reportBaseName,
+                                     std::optional<Failure>* failure) {
+    data.load(store::dataFilePath());
+    if (std::string_view(data.documentElement().name()) != "Data") {
+        ReportResult r;
+        r.outcome = ReportResult::Outcome::NoReportData;
+        r.message = QStringLiteral("打开XML文件错误");
+        return r;
+    }
+    if (reportBaseName.isEmpty()) {
+        const QString why =
+            QStringLiteral("结项报告没有文件名：请先保存项目基本情况（项目负责人和合同编号）。");
+        *failure = Failure{why, why, store::kErrInvalidCall};
+        return failedResult(why);
+    }
+    return std::nullopt;
+}
+
+// Fills the proper template in doc; previousReport, when it exists, may give the closing
+// section.
+std::optional<Failure> fillTemplate(WordDocument& doc, const store::XmlDocument& data,
+                                    const LivePageValues& live, const QString& previousReport,
+                                    ReportResult& result) {
+    const QString templatePath = store::usesInnovationFundTemplate(live.planCategory)
+                                     ? innovationTemplatePath()
+                                     : ordinaryTemplatePath();
+    if (!doc.open(templatePath)) {
+        const bool missing = !QFileInfo::exists(templatePath);
+        const QString shown = QDir::toNativeSeparators(templatePath);
+        const QString message =
+            missing ? QStringLiteral("找不到结项报告模板 %1，结项报告没有生成。").arg(shown)
+                    : QStringLiteral("结项报告模板 %1 无法使用，结项报告没有生成。\n%2")
+                          .arg(shown, doc.errorString());
+        return Failure{message, doc.errorString(),
+                       missing ? store::kErrFileNotFound : store::kErrFileAccess};
+    }
+    doc.setFormFieldShading(false);
+
+    for (const Assignment& a : bookmarkMap(data, live))
+        if (!doc.setFormFieldResult(a.field, a.text) && !result.missingFields.contains(a.field))
+            result.missingFields.append(a.field);
+
+    if (!previousReport.isEmpty() && QFileInfo::exists(previousReport)) {
+        WordDocument backup;
+        if (backup.open(previousReport) && qualifies(backup, live.planCategory))
+            result.closingSectionCarried = doc.replaceClosingSection(backup, kClosingBookmark);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,18 +114,9 @@ QString innovationTemplatePath() {
 
 ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live) {
     store::XmlDocument data;
-    data.load(store::dataFilePath());
-    if (std::string_view(data.documentElement().name()) != "Data") {
-        ReportResult r;
-        r.outcome = ReportResult::Outcome::NoReportData;
-        r.message = QStringLiteral("打开XML文件错误");
-        return r;
-    }
-    if (reportBaseName.isEmpty()) {
-        const QString why =
-            QStringLiteral("结项报告没有文件名：请先保存项目基本情况（项目负责人和合同编号）。");
-        return failed(why, why, store::kErrInvalidCall);
-    }
+    std::optional<Failure> failure;
+    if (auto stop = readData(data, reportBaseName, &failure))
+        return failure ? failed(*failure) : *stop;
 
     const QString reportPath = store::programPath(reportBaseName + QStringLiteral(".doc"));
     const QString backupPath = store::programPath(reportBaseName + QStringLiteral(".bak"));
@@ -72,36 +126,14 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
             continue;
         const QString why = store::copyFileAtomically(from, backupPath);
         if (!why.isEmpty())
-            return failed(QStringLiteral("无法备份上次生成的结项报告，结项报告没有生成。\n") + why,
-                          why, store::kErrFileAccess);
+            return failed({QStringLiteral("无法备份上次生成的结项报告，结项报告没有生成。\n") + why,
+                           why, store::kErrFileAccess});
     }
 
-    const QString templatePath = store::usesInnovationFundTemplate(live.planCategory)
-                                     ? innovationTemplatePath()
-                                     : ordinaryTemplatePath();
     WordDocument doc;
-    if (!doc.open(templatePath)) {
-        const bool missing = !QFileInfo::exists(templatePath);
-        const QString shown = QDir::toNativeSeparators(templatePath);
-        const QString message =
-            missing ? QStringLiteral("找不到结项报告模板 %1，结项报告没有生成。").arg(shown)
-                    : QStringLiteral("结项报告模板 %1 无法使用，结项报告没有生成。\n%2")
-                          .arg(shown, doc.errorString());
-        return failed(message, doc.errorString(),
-                      missing ? store::kErrFileNotFound : store::kErrFileAccess);
-    }
-    doc.setFormFieldShading(false);
-
     ReportResult result;
-    for (const Assignment& a : bookmarkMap(data, live))
-        if (!doc.setFormFieldResult(a.field, a.text) && !result.missingFields.contains(a.field))
-            result.missingFields.append(a.field);
-
-    if (QFileInfo::exists(backupPath)) {
-        WordDocument backup;
-        if (backup.open(backupPath) && qualifies(backup, live.planCategory))
-            result.closingSectionCarried = doc.replaceClosingSection(backup, kClosingBookmark);
-    }
+    if (const auto f = fillTemplate(doc, data, live, backupPath, result))
+        return failed(*f);
 
     const QString why = doc.save(reportPath);
     if (!why.isEmpty()) {
@@ -111,9 +143,9 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
             QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (held.exists() && (!held.isWritable() || !(held.permissions() & writeBits)))
             return failed(
-                QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") + why,
-                why, store::kErrPermissionDenied);
-        return failed(QStringLiteral("结项报告没有生成。\n") + why, why, store::kErrFileAccess);
+                {QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") + why,
+                 why, store::kErrPermissionDenied});
+        return failed({QStringLiteral("结项报告没有生成。\n") + why, why, store::kErrFileAccess});
     }
 
     result.outcome = ReportResult::Outcome::Generated;
@@ -121,6 +153,37 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     result.message =
         QStringLiteral("结项报告已生成，请继续提交工作报告和技术报告，然后点击提交生成上报文件！");
     return result;
+}
+
+FilledReport fillReport(const QString& reportBaseName, const LivePageValues& live) {
+    FilledReport out;
+    store::XmlDocument data;
+    std::optional<Failure> failure;
+    if (auto stop = readData(data, reportBaseName, &failure)) {
+        out.result = *stop;
+        return out;
+    }
+    // The file Report2Word would keep as the backup it takes the closing section from.
+    QString previous;
+    for (const QString& name : {QStringLiteral("1.doc"), reportBaseName + QStringLiteral(".doc"),
+                                reportBaseName + QStringLiteral(".bak")}) {
+        previous = store::programPath(name);
+        if (QFileInfo::exists(previous))
+            break;
+    }
+    WordDocument doc;
+    if (const auto f = fillTemplate(doc, data, live, previous, out.result)) {
+        out.result = failedResult(f->message);
+        return out;
+    }
+    QString why;
+    out.bytes = doc.toBytes(&why);
+    if (out.bytes.isEmpty()) {
+        out.result = failedResult(QStringLiteral("结项报告没有生成。\n") + why);
+        return out;
+    }
+    out.result.outcome = ReportResult::Outcome::Generated;
+    return out;
 }
 
 } // namespace report
