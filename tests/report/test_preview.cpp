@@ -179,8 +179,9 @@ TEST_F(PreviewTest, ShowsEveryFieldValueInDocumentOrderOnPagesAsTheTemplateBreak
 }
 
 TEST_F(PreviewTest, PagesAreDrawnWithTextAndTheFooterPageNumber) {
+    const QByteArray report = filled(kOrdinary);
     ReportPreview preview;
-    ASSERT_TRUE(preview.load(filled(kOrdinary)));
+    ASSERT_TRUE(preview.load(report));
     const auto inked = [](const QImage& image, const QRect& area) {
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -196,8 +197,14 @@ TEST_F(PreviewTest, PagesAreDrawnWithTextAndTheFooterPageNumber) {
         EXPECT_EQ(inked(image, QRect(200, 774, 195, 38)) > 0, page > 0) << page;
     }
     const QString env = qEnvironmentVariable("JXBG_PREVIEW_PNG");
-    for (int i = 0; !env.isEmpty() && i < preview.pageCount(); ++i)
-        preview.pageImage(i, 110).save(QStringLiteral("%1/page%2.png").arg(env).arg(i + 1));
+    // Pictures to look at, and the report to compare them with in a word processor.
+    if (!env.isEmpty()) {
+        for (int i = 0; i < preview.pageCount(); ++i)
+            preview.pageImage(i, 110).save(QStringLiteral("%1/page%2.png").arg(env).arg(i + 1));
+        QFile doc(env + QStringLiteral("/report.doc"));
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.write(report);
+    }
 }
 
 TEST_F(PreviewTest, PdfIsWrittenAndReadBack) {

@@ -95,6 +95,9 @@ TEST_F(PreviewDialogTest, ShowsThePagesWithTheirNumberAndZoom) {
         EXPECT_EQ(pages.first()->size(), QSize(794, 1123));
         EXPECT_GT(inked(pages.at(2)->grab().toImage()), 1000);
 
+        if (const QString env = qEnvironmentVariable("JXBG_PREVIEW_PNG"); !env.isEmpty())
+            dialog->grab().save(env + QStringLiteral("/dialog.png"));
+
         dialog->cmdExportPdf->setFocus();
         QScrollBar* bar = dialog->scrollPages->verticalScrollBar();
         bar->setValue(bar->maximum());
