@@ -396,6 +396,7 @@ private:
         markRun.over(props.mark);
         const QTextCharFormat markFormat = charFormat(markRun);
         startBlock(cursor, blockFormat(props, markFormat), markFormat);
+        // A field left open by a damaged paragraph hides nothing beyond it.
         fields_.clear();
         runs(p, cursor, styleRun, markFormat);
     }
@@ -473,6 +474,9 @@ private:
             const std::string_view name = child.name();
             if (name == "w:r") {
                 run(child, cursor, styleRun, markFormat);
+            } else if (name == "w:fldSimple" &&
+                       attr(child, "w:instr").trimmed().section(u' ', 0, 0).toUpper() == u"PAGE") {
+                cursor.insertText(QString::number(pageNumber), charFormat(styleRun));
             } else if (name == "w:hyperlink" || name == "w:ins" || name == "w:smartTag" ||
                        name == "w:fldSimple" || name == "w:customXml") {
                 runs(child, cursor, styleRun, markFormat);
