@@ -166,6 +166,7 @@ TEST_F(PreviewTest, ShowsEveryFieldValueInDocumentOrderOnPagesAsTheTemplateBreak
             ++checked;
         }
         EXPECT_GT(checked, 200);
+        EXPECT_FALSE(text.contains(QStringLiteral("FORMTEXT")));
 
         // The cover, the instructions and the report proper each start a page.
         const int pages = preview.pageCount();
@@ -252,4 +253,52 @@ TEST(PreviewLoad, RefusesWhatIsNoWordDocument) {
         EXPECT_EQ(preview.pageCount(), 0);
         EXPECT_TRUE(preview.toPdf().isEmpty());
     }
+}
+
+// What a word processor shows of a document the templates do not make yet: a vertical merge,
+// a page break inside a run, a field's instruction and a PAGE field in a footer.
+TEST(PreviewLoad, DrawsWhatTheDocumentSaysNotWhatTheTemplatesHappenToHold) {
+    const auto cell = [](const QString& text, const QString& props = {}) {
+        return QStringLiteral("<w:tc><w:tcPr>%1</w:tcPr><w:p><w:r><w:t>%2</w:t></w:r></w:p></w:tc>")
+            .arg(props, text);
+    };
+    const QString document =
+        QStringLiteral(
+            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<w:body><w:p><w:r><w:t>开头</w:t></w:r>"
+            "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+            "<w:r><w:instrText> FORMTEXT </w:instrText></w:r>"
+            "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>结果</w:t></w:r>"
+            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+            "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+            "<w:tr>") +
+        cell(QStringLiteral("合并"), QStringLiteral("<w:vMerge w:val=\"restart\"/>")) +
+        cell(QStringLiteral("甲")) + QStringLiteral("</w:tr><w:tr>") +
+        cell(QString(), QStringLiteral("<w:vMerge/>")) + cell(QStringLiteral("乙")) +
+        QStringLiteral("</w:tr></w:tbl>"
+                       "<w:p><w:r><w:t>前</w:t><w:br w:type=\"page\"/><w:t>第二页</w:t></w:r></w:p>"
+                       "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF\"/>"
+                       "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>");
+    const QByteArray footer =
+        "<w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p>"
+        "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>9</w:t></w:r></w:fldSimple></w:p></w:ftr>";
+    report::Package package;
+    package.set(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    package.set(QStringLiteral("word/document.xml"), document.toUtf8());
+    package.set(QStringLiteral("word/_rels/document.xml.rels"),
+                "<Relationships><Relationship Id=\"rIdF\" Target=\"footer1.xml\"/>"
+                "</Relationships>");
+    package.set(QStringLiteral("word/footer1.xml"), footer);
+    QString error;
+    ReportPreview preview;
+    ASSERT_TRUE(preview.load(package.toZip(&error))) << preview.errorString().toStdString();
+
+    const QString text = preview.text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("开头结果\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("FORMTEXT")));
+    EXPECT_EQ(text.count(QStringLiteral("合并")), 1);
+    EXPECT_LT(text.indexOf(QStringLiteral("甲")), text.indexOf(QStringLiteral("乙")));
+    EXPECT_EQ(preview.pageCount(), 2);
+    EXPECT_EQ(preview.pageOf(QStringLiteral("第二页")), 1);
 }
