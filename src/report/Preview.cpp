@@ -176,6 +176,29 @@ struct CellMargins {
     }
 };
 
+// A table or cell border; width 0 for none.
+struct Border {
+    qreal width = 0; // pixels
+    QColor color;
+};
+using Borders = std::map<std::string, Border>; // by element name: "w:top", "w:insideH", ...
+
+Border readBorder(const pugi::xml_node& b) {
+    const QString val = attr(b, "w:val");
+    if (val.isEmpty() || val == u"nil" || val == u"none")
+        return {};
+    const QString color = attr(b, "w:color");
+    // w:sz is in eighths of a point.
+    return {std::max(2, twipsAttr(b, "w:sz", 4)) / 8.0 / kPointsPerPixel,
+            color.isEmpty() || color == u"auto" ? QColor(Qt::black)
+                                                : QColor(QLatin1Char('#') + color)};
+}
+
+void readBorders(const pugi::xml_node& tblBorders, Borders& into) {
+    for (const auto b : tblBorders.children())
+        into[b.name()] = readBorder(b);
+}
+
 class Styles {
 public:
     void read(const pugi::xml_node& root) {
@@ -189,6 +212,7 @@ public:
             style.para = readPara(s.child("w:pPr"));
             style.run = readRun(s.child("w:rPr"));
             style.cellMargins.read(s.child("w:tblPr").child("w:tblCellMar"));
+            readBorders(s.child("w:tblPr").child("w:tblBorders"), style.borders);
             const QString id = attr(s, "w:styleId");
             const QString isDefault = attr(s, "w:default");
             if (isDefault == u"1" || isDefault == u"true" || isDefault == u"on") {
@@ -215,6 +239,17 @@ public:
         const auto it = styles_.find(defaultTable_);
         return it == styles_.end() ? CellMargins() : it->cellMargins;
     }
+    // The borders of a table style with those it is based on; the default table style's
+    // when id is empty.
+    Borders tableBorders(const QString& id, int depth = 0) const {
+        const auto it = styles_.find(id.isEmpty() ? defaultTable_ : id);
+        if (it == styles_.end() || depth > 16)
+            return {};
+        Borders out = it->basedOn.isEmpty() ? Borders() : tableBorders(it->basedOn, depth + 1);
+        for (const auto& [side, border] : it->borders)
+            out[side] = border;
+        return out;
+    }
 
 private:
     struct Style {
@@ -222,6 +257,7 @@ private:
         ParaProps para;
         RunProps run;
         CellMargins cellMargins;
+        Borders borders;
     };
 
     void apply(const QString& id, ParaProps& p, RunProps& r, int depth) const {
@@ -611,7 +647,8 @@ private:
 
         CellMargins margins = styles_.tableCellMargins();
         margins.read(tblPr.child("w:tblCellMar"));
-        const auto borders = tblPr.child("w:tblBorders");
+        Borders borders = styles_.tableBorders(attr(tblPr.child("w:tblStyle"), "w:val"));
+        readBorders(tblPr.child("w:tblBorders"), borders);
 
         // Merges first: filling a merged cell afterwards keeps its content whole.
         for (const GridCell& c : cells) {
@@ -682,26 +719,17 @@ private:
             const int lastRow = c.row + cell.rowSpan() - 1;
             const auto side = [&](const char* own, const char* outer, const char* inner,
                                   bool isOuter) {
-                pugi::xml_node b = tcPr.child("w:tcBorders").child(own);
-                if (!b)
-                    b = borders.child(isOuter ? outer : inner);
-                const QString val = attr(b, "w:val");
-                if (!b || val.isEmpty() || val == u"nil" || val == u"none")
-                    return std::pair<qreal, QColor>(0, QColor());
-                const QString color = attr(b, "w:color");
-                // w:sz is in eighths of a point.
-                const qreal width = std::max(2, twipsAttr(b, "w:sz", 4)) / 8.0 / kPointsPerPixel;
-                return std::pair<qreal, QColor>(width, color.isEmpty() || color == u"auto"
-                                                           ? QColor(Qt::black)
-                                                           : QColor(QLatin1Char('#') + color));
+                if (const auto b = tcPr.child("w:tcBorders").child(own))
+                    return readBorder(b);
+                const auto it = borders.find(isOuter ? outer : inner);
+                return it == borders.end() ? Border() : it->second;
             };
-            const auto apply = [&](const std::pair<qreal, QColor>& b, auto setWidth, auto setStyle,
-                                   auto setBrush) {
-                (cf.*setWidth)(b.first);
-                (cf.*setStyle)(b.first > 0 ? QTextFrameFormat::BorderStyle_Solid
+            const auto apply = [&](const Border& b, auto setWidth, auto setStyle, auto setBrush) {
+                (cf.*setWidth)(b.width);
+                (cf.*setStyle)(b.width > 0 ? QTextFrameFormat::BorderStyle_Solid
                                            : QTextFrameFormat::BorderStyle_None);
-                if (b.first > 0)
-                    (cf.*setBrush)(b.second);
+                if (b.width > 0)
+                    (cf.*setBrush)(b.color);
             };
             apply(side("w:top", "w:top", "w:insideH", c.row == 0),
                   &QTextTableCellFormat::setTopBorder, &QTextTableCellFormat::setTopBorderStyle,
