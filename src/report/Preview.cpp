@@ -1036,6 +1036,7 @@ QByteArray ReportPreview::toPdf(QString* error) const {
         writer.setPageSize(QPageSize(pageSizePoints(), QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setCreator(QCoreApplication::applicationName());
+        writer.setTitle(QStringLiteral("结项报告"));
         QPainter painter;
         if (!painter.begin(&writer))
             return fail(QStringLiteral("PDF文件无法生成。"));

@@ -205,6 +205,7 @@ TEST_F(PreviewTest, PagesAreDrawnWithTextAndTheFooterPageNumber) {
         QFile doc(env + QStringLiteral("/report.doc"));
         ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
         doc.write(report);
+        EXPECT_EQ(preview.writePdf(env + QStringLiteral("/report.pdf")), QString());
     }
 }
 
