@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <string_view>
 
 namespace report {
@@ -20,13 +21,24 @@ namespace {
 const QString kClosingBookmark = QStringLiteral("ZGBMYJ");
 const QString kModelBookmark = QStringLiteral("MODEL2009");
 
-ReportResult failed(const QString& message, const QString& description, int number) {
-    store::appendErrorLog(description, number, QStringLiteral("DATA_MOD"),
-                          QStringLiteral("Report2Word"));
+// A failure before the report is written: what the user reads and what error.log keeps.
+struct Failure {
+    QString message;
+    QString description;
+    int number = 0;
+};
+
+ReportResult failedResult(const QString& message) {
     ReportResult r;
     r.outcome = ReportResult::Outcome::Failed;
     r.message = message;
     return r;
+}
+
+ReportResult failed(const Failure& f) {
+    store::appendErrorLog(f.description, f.number, QStringLiteral("DATA_MOD"),
+                          QStringLiteral("Report2Word"));
+    return failedResult(f.message);
 }
 
 // The previous report gives its closing section only when it was made from a template of
@@ -47,6 +59,70 @@ bool isBinaryWordFile(const QString& path) {
            file.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1");
 }
 
+// Reads "Data.xml" afresh; a result when the run stops here.
+std::optional<ReportResult> readData(store::XmlDocument& data, const QString& reportBaseName,
+                                     std::optional<Failure>* failure) {
+    data.load(store::dataFilePath());
+    if (std::string_view(data.documentElement().name()) != "Data") {
+        ReportResult r;
+        r.outcome = ReportResult::Outcome::NoReportData;
+        r.message = QStringLiteral("打开XML文件错误");
+        return r;
+    }
+    if (reportBaseName.isEmpty()) {
+        const QString why =
+            QStringLiteral("结项报告没有文件名：请先保存项目基本情况（项目负责人和合同编号）。");
+        *failure = Failure{why, why, store::kErrInvalidCall};
+        return failedResult(why);
+    }
+    return std::nullopt;
+}
+
+// Fills the proper template in doc; previousReport, when it exists, may give the closing
+// section.
+std::optional<Failure> fillTemplate(WordDocument& doc, const store::XmlDocument& data,
+                                    const LivePageValues& live, const QString& previousReport,
+                                    ReportResult& result, QString* lostNotice,
+                                    QString* lostTechnical) {
+    const QString templatePath = store::usesInnovationFundTemplate(live.planCategory)
+                                     ? innovationTemplatePath()
+                                     : ordinaryTemplatePath();
+    if (!doc.open(templatePath)) {
+        const bool missing = !QFileInfo::exists(templatePath);
+        const QString shown = QDir::toNativeSeparators(templatePath);
+        const QString message =
+            missing ? QStringLiteral("找不到结项报告模板 %1，结项报告没有生成。").arg(shown)
+                    : QStringLiteral("结项报告模板 %1 无法使用，结项报告没有生成。\n%2")
+                          .arg(shown, doc.errorString());
+        return Failure{message, doc.technicalError(),
+                       missing ? store::kErrFileNotFound : store::kErrFileAccess};
+    }
+    doc.setFormFieldShading(false);
+
+    for (const Assignment& a : bookmarkMap(data, live))
+        if (!doc.setFormFieldResult(a.field, a.text) && !result.missingFields.contains(a.field))
+            result.missingFields.append(a.field);
+
+    if (!previousReport.isEmpty() && QFileInfo::exists(previousReport)) {
+        WordDocument backup;
+        if (!backup.open(previousReport)) {
+            // What the department wrote into it would be dropped without a word otherwise.
+            result.closingSectionLost = true;
+            *lostNotice = isBinaryWordFile(previousReport)
+                              ? QStringLiteral("上次的结项报告是旧版 Word 格式（Word 97-2003），"
+                                               "其中的主管部门意见无法带入新报告，请在新报告中"
+                                               "重新填写。")
+                              : QStringLiteral("上次的结项报告无法读取（%1），其中的主管部门意见"
+                                               "没有带入新报告，请在新报告中重新填写。")
+                                    .arg(backup.errorString());
+            *lostTechnical = backup.technicalError();
+        } else if (qualifies(backup, live.planCategory)) {
+            result.closingSectionCarried = doc.replaceClosingSection(backup, kClosingBookmark);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString ordinaryTemplatePath() {
@@ -59,18 +135,9 @@ QString innovationTemplatePath() {
 
 ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live) {
     store::XmlDocument data;
-    data.load(store::dataFilePath());
-    if (std::string_view(data.documentElement().name()) != "Data") {
-        ReportResult r;
-        r.outcome = ReportResult::Outcome::NoReportData;
-        r.message = QStringLiteral("打开XML文件错误");
-        return r;
-    }
-    if (reportBaseName.isEmpty()) {
-        const QString why =
-            QStringLiteral("结项报告没有文件名：请先保存项目基本情况（项目负责人和合同编号）。");
-        return failed(why, why, store::kErrInvalidCall);
-    }
+    std::optional<Failure> failure;
+    if (auto stop = readData(data, reportBaseName, &failure))
+        return failure ? failed(*failure) : *stop;
 
     const QString fileBase = store::safeFileName(reportBaseName);
     const QString reportPath = store::workPath(fileBase + QStringLiteral(".doc"));
@@ -81,50 +148,20 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
             continue;
         const QString why = store::copyFileAtomically(from, backupPath);
         if (!why.isEmpty())
-            return failed(QStringLiteral("无法备份上次生成的结项报告，结项报告没有生成。\n") + why,
-                          why, store::kErrFileAccess);
+            return failed({QStringLiteral("无法备份上次生成的结项报告，结项报告没有生成。\n") + why,
+                           why, store::kErrFileAccess});
     }
 
-    const QString templatePath = store::usesInnovationFundTemplate(live.planCategory)
-                                     ? innovationTemplatePath()
-                                     : ordinaryTemplatePath();
     WordDocument doc;
-    if (!doc.open(templatePath)) {
-        const bool missing = !QFileInfo::exists(templatePath);
-        const QString shown = QDir::toNativeSeparators(templatePath);
-        const QString message =
-            missing ? QStringLiteral("找不到结项报告模板 %1，结项报告没有生成。").arg(shown)
-                    : QStringLiteral("结项报告模板 %1 无法使用，结项报告没有生成。\n%2")
-                          .arg(shown, doc.errorString());
-        return failed(message, doc.technicalError(),
-                      missing ? store::kErrFileNotFound : store::kErrFileAccess);
-    }
-    doc.setFormFieldShading(false);
-
     ReportResult result;
-    for (const Assignment& a : bookmarkMap(data, live))
-        if (!doc.setFormFieldResult(a.field, a.text) && !result.missingFields.contains(a.field))
-            result.missingFields.append(a.field);
-
     QString lostNotice;
-    if (QFileInfo::exists(backupPath)) {
-        WordDocument backup;
-        if (!backup.open(backupPath)) {
-            // What the department wrote into it would be dropped without a word otherwise.
-            result.closingSectionLost = true;
-            lostNotice = isBinaryWordFile(backupPath)
-                             ? QStringLiteral("上次的结项报告是旧版 Word 格式（Word 97-2003），"
-                                              "其中的主管部门意见无法带入新报告，请在新报告中"
-                                              "重新填写。")
-                             : QStringLiteral("上次的结项报告无法读取（%1），其中的主管部门意见"
-                                              "没有带入新报告，请在新报告中重新填写。")
-                                   .arg(backup.errorString());
-            store::appendErrorLog(backup.technicalError(), store::kErrFileAccess,
-                                  QStringLiteral("DATA_MOD"), QStringLiteral("Report2Word"));
-        } else if (qualifies(backup, live.planCategory)) {
-            result.closingSectionCarried = doc.replaceClosingSection(backup, kClosingBookmark);
-        }
-    }
+    QString lostTechnical;
+    if (const auto f =
+            fillTemplate(doc, data, live, backupPath, result, &lostNotice, &lostTechnical))
+        return failed(*f);
+    if (!lostTechnical.isEmpty())
+        store::appendErrorLog(lostTechnical, store::kErrFileAccess, QStringLiteral("DATA_MOD"),
+                              QStringLiteral("Report2Word"));
 
     const QString why = doc.save(reportPath);
     if (!why.isEmpty()) {
@@ -134,9 +171,9 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
             QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (held.exists() && (!held.isWritable() || !(held.permissions() & writeBits)))
             return failed(
-                QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") + why,
-                why, store::kErrPermissionDenied);
-        return failed(QStringLiteral("结项报告没有生成。\n") + why, why, store::kErrFileAccess);
+                {QStringLiteral("请先关闭您打开的结项报告Word文档，再进行生成上报文件。\n") + why,
+                 why, store::kErrPermissionDenied});
+        return failed({QStringLiteral("结项报告没有生成。\n") + why, why, store::kErrFileAccess});
     }
 
     result.outcome = ReportResult::Outcome::Generated;
@@ -146,6 +183,41 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     if (!lostNotice.isEmpty())
         result.message += u'\n' + lostNotice;
     return result;
+}
+
+FilledReport fillReport(const QString& reportBaseName, const LivePageValues& live) {
+    FilledReport out;
+    store::XmlDocument data;
+    std::optional<Failure> failure;
+    if (auto stop = readData(data, reportBaseName, &failure)) {
+        out.result = *stop;
+        return out;
+    }
+    // The file Report2Word would keep as the backup it takes the closing section from.
+    QString previous;
+    const QString fileBase = store::safeFileName(reportBaseName);
+    for (const QString& name : {QStringLiteral("1.doc"), fileBase + QStringLiteral(".doc"),
+                                fileBase + QStringLiteral(".bak")}) {
+        previous = store::workPath(name);
+        if (QFileInfo::exists(previous))
+            break;
+    }
+    WordDocument doc;
+    QString lostNotice;
+    QString lostTechnical;
+    if (const auto f =
+            fillTemplate(doc, data, live, previous, out.result, &lostNotice, &lostTechnical)) {
+        out.result = failedResult(f->message);
+        return out;
+    }
+    QString why;
+    out.bytes = doc.toBytes(&why);
+    if (out.bytes.isEmpty()) {
+        out.result = failedResult(QStringLiteral("结项报告没有生成。\n") + why);
+        return out;
+    }
+    out.result.outcome = ReportResult::Outcome::Generated;
+    return out;
 }
 
 } // namespace report

@@ -6,6 +6,7 @@
 
 #include "FieldMap.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,5 +40,15 @@ struct ReportResult {
 // "DATA_MOD", procedure "Report2Word"). A missing Data root stops it before any file is
 // touched.
 ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live);
+
+// The report Report2Word would write now, made in memory: no file is written, no backup is
+// made and nothing is logged. The closing section comes from the report Report2Word would
+// back up ("1.doc", else the current report, else its ".bak"). When the outcome is
+// Generated, bytes holds the filled package and reportPath stays empty.
+struct FilledReport {
+    ReportResult result;
+    QByteArray bytes;
+};
+FilledReport fillReport(const QString& reportBaseName, const LivePageValues& live);
 
 } // namespace report

@@ -1,5 +1,6 @@
 #include "Form17.h"
 
+#include "PreviewDialog.h"
 #include "SaveCommand.h"
 #include "pages/BasicsPage.h"
 #include "pages/ExpenditurePage.h"
@@ -150,8 +151,17 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
     lstProblems = new QListWidget(this);
     lstProblems->setObjectName(QStringLiteral("lstProblems"));
     lstProblems->setToolTip(QStringLiteral("双击或按回车转到问题所在的位置"));
+    cmdPreview = pages::namedButton(this, QStringLiteral("预览(&V)"), QStringLiteral("cmdPreview"));
+    cmdPreview->setToolTip(QStringLiteral("按打印的样子逐页查看结项报告，不需要文字处理软件"));
+    cmdExportPdf =
+        pages::namedButton(this, QStringLiteral("导出PDF"), QStringLiteral("cmdExportPdf"));
+    auto* tools = new QVBoxLayout;
+    tools->addWidget(cmdCheckAll);
+    tools->addWidget(cmdPreview);
+    tools->addWidget(cmdExportPdf);
+    tools->addStretch();
     auto* checkRow = new QHBoxLayout;
-    checkRow->addWidget(cmdCheckAll, 0, Qt::AlignTop);
+    checkRow->addLayout(tools);
     checkRow->addWidget(lstProblems, 1);
     layout->addLayout(checkRow, 1);
 
@@ -177,6 +187,11 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
             [this] { this->host().cmdButton_Click(pages::button::Members); });
     connect(cmdSubmit, &QPushButton::clicked, this, &Form17::cmdSubmit_Click);
     connect(cmdCheckAll, &QPushButton::clicked, this, [this] { checkAll(); });
+    // The report as the saved pages make it, the same way "生成结项报告" does.
+    connect(cmdPreview, &QPushButton::clicked, this,
+            [this] { showPreview(this, this->host().reportBaseName(), livePageValues()); });
+    connect(cmdExportPdf, &QPushButton::clicked, this,
+            [this] { exportPdf(this, this->host().reportBaseName(), livePageValues()); });
     connect(lstProblems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const int row = lstProblems->row(item);
         if (row < 0 || row >= findings_.size())

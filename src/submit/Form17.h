@@ -54,6 +54,8 @@ public:
     QPushButton* cmdSubmit;
     QPushButton* Close;
     QPushButton* cmdCheckAll;
+    QPushButton* cmdPreview;
+    QPushButton* cmdExportPdf;
     QListWidget* lstProblems;
 
 private:

@@ -14,11 +14,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -583,4 +585,33 @@ TEST(Form17Submit, AFullDiskNeverReportsASubmission) {
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), package);
     }
+}
+
+TEST(Form17Preview, ThePreviewButtonShowsTheReportAndExportWritesAPdf) {
+    Fixture f;
+    f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+    f.choosePlan(QStringLiteral("十五计划体系"), QStringLiteral("科技攻关计划"));
+
+    // The dialog is modal: look at it while it is open, then close it.
+    bool shownWithPages = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"PreviewDialog" && w->isVisible()) {
+                shownWithPages =
+                    w->findChildren<QWidget*>(QStringLiteral("pagePreview")).size() > 1;
+                w->close();
+            }
+        }
+    });
+    const auto seen = f.press(f.page->cmdPreview);
+    EXPECT_TRUE(seen.empty()) << texts(seen).join(u'\n').toStdString();
+    EXPECT_TRUE(shownWithPages);
+    EXPECT_FALSE(QFileInfo::exists(store::workPath(kBase + QStringLiteral(".doc"))))
+        << "the preview writes no report";
+
+    const QString pdf = f.outside.filePath(QStringLiteral("结项报告.pdf"));
+    f.press(f.page->cmdExportPdf, {QStringLiteral("确定")}, pdf);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
 }
