@@ -73,8 +73,8 @@ std::string utf8(const QString& s) {
 
 class MapBuilder {
 public:
-    MapBuilder(const store::XmlDocument& data, const LivePageValues& live)
-        : data_(data), live_(live) {}
+    MapBuilder(const store::XmlDocument& data, const LivePageValues& live, QStringList* unread)
+        : data_(data), live_(live), unread_(unread) {}
 
     std::vector<Assignment> build() {
         projectData();
@@ -121,9 +121,16 @@ private:
     std::optional<QString> field(const QString& form, const QString& name) const {
         const store::XmlNode node = data_.selectSingleNode(
             QStringLiteral("//Form[@Name='%1']/Field[@Name='%2']").arg(form, name));
-        if (!node)
+        if (!node) {
+            missing(form + u'/' + name);
             return std::nullopt;
+        }
         return store::XmlDocument::text(node);
+    }
+
+    void missing(const QString& what) const {
+        if (unread_ && !unread_->contains(what))
+            unread_->append(what);
     }
 
     void plain(const QString& target, const char16_t* form, const char16_t* name) {
@@ -171,6 +178,9 @@ private:
         for (const Column& c : columns)
             if (const auto v = childText(row, "Field", QString::fromUtf16(c.rowField)))
                 put(QString::fromUtf16(c.prefix) + suffix, c.number ? rules::number(*v) : *v);
+            else
+                missing(QString::fromUtf8(row.parent().attribute("Name").value()) + u'/' +
+                        QString::fromUtf16(c.rowField));
     }
 
     void rowSection(const QString& form, int limit, std::initializer_list<Column> columns) {
@@ -287,6 +297,8 @@ private:
             for (const Column& c : columns)
                 if (const auto v = childText(row, "Money", QString::fromUtf16(c.rowField)))
                     put(QString::fromUtf16(c.prefix) + QString::number(m), rules::amount(*v));
+                else
+                    missing(form + u'/' + QString::fromUtf16(c.rowField));
         }
     }
 
@@ -350,18 +362,22 @@ private:
                 QStringLiteral("//Form[@Name='cgcx']/cgqk/Field[@Name='%1']").arg(target));
             if (node)
                 put(target, rules::number(store::XmlDocument::text(node)));
+            else
+                missing(QStringLiteral("cgcx/") + target);
         }
     }
 
     const store::XmlDocument& data_;
     const LivePageValues& live_;
+    QStringList* unread_;
     std::vector<Assignment> out_;
 };
 
 } // namespace
 
-std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePageValues& live) {
-    return MapBuilder(data, live).build();
+std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePageValues& live,
+                                    QStringList* unread) {
+    return MapBuilder(data, live, unread).build();
 }
 
 } // namespace report

@@ -7,6 +7,7 @@
 #include "store/XmlDocument.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -46,8 +47,10 @@ struct Assignment {
 
 // The ordered assignments for the report. A value whose source is missing from the document
 // gives no assignment, so its form field keeps the template's content; a field assigned twice
-// keeps the later text. The date of the report is store::today().
-std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePageValues& live);
+// keeps the later text. The date of the report is store::today(). unread, when given,
+// collects the stored fields ("form/field") the map looked for and did not find.
+std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePageValues& live,
+                                    QStringList* unread = nullptr);
 
 // The text rules, exposed for the generator and the tests.
 namespace rules {

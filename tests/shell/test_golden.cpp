@@ -14,8 +14,10 @@
 //     JXBG_UPDATE_GOLDEN=1 build-test/tests/shell/shell_tests --gtest_filter='*Golden*'
 #include "ReportFilling.h"
 #include "TestSupport.h"
+#include "report/FieldMap.h"
 #include "shell/MainWindow.h"
 #include "store/Codec.h"
+#include "store/XmlDocument.h"
 #include "submit/Zip.h"
 
 #include <QFile>
@@ -221,3 +223,18 @@ INSTANTIATE_TEST_SUITE_P(PlanKinds, Golden, ::testing::ValuesIn(kKinds),
                          });
 
 } // namespace
+
+// The report reads the stored fields by their names; a field renamed on a page (its save and
+// load are one declaration) but not in the report map is found here, not by an officer
+// reading an empty box.
+TEST_P(Golden, TheReportFindsEveryFieldItLooksForInTheGoldenDocument) {
+    const Kind& kind = GetParam();
+    QString golden = readUtf8(goldenPath(kind));
+    ASSERT_FALSE(golden.isEmpty());
+    store::XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes(golden.toUtf8()));
+    QStringList unread;
+    const auto assignments = report::bookmarkMap(doc, report::LivePageValues{}, &unread);
+    EXPECT_FALSE(assignments.empty());
+    EXPECT_TRUE(unread.isEmpty()) << lines(unread);
+}
