@@ -30,12 +30,12 @@ AchievementsPage::AchievementsPage(PageHost& host, QWidget* parent)
     txtDate = columnCells<QDateEdit>(rows, Date);
 
     setBindings({
-        FieldBinding{kSummaryForm, u"JDCHG_ZSH", u"int", txtCGZS, Conv::Number},
-        ListBinding{u"jdcg",
+        FieldBinding{kSummaryForm, field::JDCHG_ZSH, u"int", txtCGZS, Conv::Number},
+        ListBinding{form::jdcg,
                     u"cgqk",
-                    {{u"CGMC", u"String", Conv::Text, cellsOf(txtName)},
-                     {u"JDDW", u"String", Conv::Text, cellsOf(txtNo)},
-                     {u"JDRQ", u"String", Conv::Date, cellsOf(txtDate)}}},
+                    {{field::CGMC, u"String", Conv::Text, cellsOf(txtName)},
+                     {field::JDDW, u"String", Conv::Text, cellsOf(txtNo)},
+                     {field::JDRQ, u"String", Conv::Date, cellsOf(txtDate)}}},
     });
     Form_Load();
 }

@@ -41,16 +41,16 @@ AwardsPage::AwardsPage(PageHost& host, QWidget* parent)
     txtDate = columnCells<QDateEdit>(rows, Date);
 
     setBindings({
-        FieldBinding{kSummaryForm, u"HJCHG_ZSH", u"int", txtCG, Conv::Number},
-        FieldBinding{kSummaryForm, u"HJCHG_GJ", u"int", txtCG1[0], Conv::Number},
-        FieldBinding{kSummaryForm, u"HJCHG_SHSH", u"int", txtCG1[1], Conv::Number},
-        FieldBinding{kSummaryForm, u"HJCHG_QT", u"int", txtCG1[2], Conv::Number},
-        ListBinding{u"hjcg",
+        FieldBinding{kSummaryForm, field::HJCHG_ZSH, u"int", txtCG, Conv::Number},
+        FieldBinding{kSummaryForm, field::HJCHG_GJ, u"int", txtCG1[0], Conv::Number},
+        FieldBinding{kSummaryForm, field::HJCHG_SHSH, u"int", txtCG1[1], Conv::Number},
+        FieldBinding{kSummaryForm, field::HJCHG_QT, u"int", txtCG1[2], Conv::Number},
+        ListBinding{form::hjcg,
                     u"hjqk",
-                    {{u"CGMC", u"String", Conv::Text, cellsOf(txtName)},
-                     {u"JLMC", u"String", Conv::Text, cellsOf(txtNo)},
-                     {u"DJ", u"String", Conv::Choice, cellsOf(cmb1)},
-                     {u"SJRQ", u"String", Conv::Date, cellsOf(txtDate)}}},
+                    {{field::CGMC, u"String", Conv::Text, cellsOf(txtName)},
+                     {field::JLMC, u"String", Conv::Text, cellsOf(txtNo)},
+                     {field::DJ, u"String", Conv::Choice, cellsOf(cmb1)},
+                     {field::SJRQ, u"String", Conv::Date, cellsOf(txtDate)}}},
     });
     Form_Load();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/FieldNames.h"
 #include "store/ReportDoc.h"
 
 #include <QString>
@@ -12,6 +13,9 @@
 class QWidget;
 
 namespace pages {
+
+namespace field = store::field;
+namespace form = store::form;
 
 // How a control's content becomes the stored text, and back.
 enum class Conv {

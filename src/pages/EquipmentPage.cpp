@@ -96,18 +96,18 @@ EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
         connect(box, &QLineEdit::textChanged, this, [box] { ui::clearIfNotNumeric(box); });
 
     setBindings({
-        FieldBinding{kSummaryForm, u"GZHYQ_WY", u"int", txt1, Conv::Number},
-        FieldBinding{kSummaryForm, u"GZHYQ_T", u"int", txt2, Conv::Number},
-        ListBinding{u"gzsb",
+        FieldBinding{kSummaryForm, field::GZHYQ_WY, u"int", txt1, Conv::Number},
+        FieldBinding{kSummaryForm, field::GZHYQ_T, u"int", txt2, Conv::Number},
+        ListBinding{form::gzsb,
                     u"sbqk",
-                    {{u"SBMC", u"String", Conv::Text, grid_->column(Name)},
-                     {u"GGXH", u"String", Conv::Text, grid_->column(Size)},
-                     {u"SCGB", u"String", Conv::Text, grid_->column(GB)},
-                     {u"ZZCJ", u"String", Conv::Text, grid_->column(CJ)},
-                     {u"GMSJ", u"String", Conv::Date, grid_->column(Date)},
-                     {u"DJ", u"Float", Conv::Price, grid_->column(DJ)},
-                     {u"GZTS", u"String", Conv::Figure, grid_->column(Num)},
-                     {u"CFDD", u"String", Conv::Text, grid_->column(Addr)}}},
+                    {{field::SBMC, u"String", Conv::Text, grid_->column(Name)},
+                     {field::GGXH, u"String", Conv::Text, grid_->column(Size)},
+                     {field::SCGB, u"String", Conv::Text, grid_->column(GB)},
+                     {field::ZZCJ, u"String", Conv::Text, grid_->column(CJ)},
+                     {field::GMSJ, u"String", Conv::Date, grid_->column(Date)},
+                     {field::DJ, u"Float", Conv::Price, grid_->column(DJ)},
+                     {field::GZTS, u"String", Conv::Figure, grid_->column(Num)},
+                     {field::CFDD, u"String", Conv::Text, grid_->column(Addr)}}},
     });
 
     // The two totals stand outside the numbered sequence, after the buttons.

@@ -286,7 +286,7 @@ ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* paren
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < itemRows(); ++r)
             amounts[size_t(c)].push_back(box(c, r));
-    setBindings({MoneyBinding{u"jfzc", u"zcqk", names, subjects_, amounts}});
+    setBindings({MoneyBinding{form::jfzc, u"zcqk", names, subjects_, amounts}});
 
     QList<QWidget*> order = grid_->tabSequence();
     for (QLineEdit* total : totals_)

@@ -106,7 +106,7 @@ FundingSourcesPage::FundingSourcesPage(PageHost& host, QWidget* parent)
         amounts[1].push_back(txtPiZH(r));
         amounts[2].push_back(txtShiJ(r));
     }
-    setBindings({MoneyBinding{u"jfly",
+    setBindings({MoneyBinding{form::jfly,
                               u"Income",
                               {QStringLiteral("KM"), QStringLiteral("HDYSS"),
                                QStringLiteral("ZQPZS"), QStringLiteral("SJDWS")},

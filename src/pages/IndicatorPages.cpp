@@ -65,20 +65,20 @@ const IndicatorPageSpec& form4Spec() {
         button::WorkIndicators,
         u"效益指标",
         {
-            {u"txtXs_HT", u"HTXSSR", u"合同规定销售收入不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtLs_HT", u"HTLSHJ", u"合同规定利税合计不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCK_HT", u"HTCKCH", u"合同规定出口创汇不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtXs_SJ", u"XSSR", u"实际完成销售收入不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtLs_SJ", u"LSHJ", u"实际完成利税合计不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCK_SJ", u"CKCH", u"实际完成出口创汇不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtXs_HT", field::HTXSSR, u"合同规定销售收入不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtLs_HT", field::HTLSHJ, u"合同规定利税合计不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCK_HT", field::HTCKCH, u"合同规定出口创汇不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtXs_SJ", field::XSSR, u"实际完成销售收入不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtLs_SJ", field::LSHJ, u"实际完成利税合计不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCK_SJ", field::CKCH, u"实际完成出口创汇不能为空，请填写数据，没有请填写'0'！"},
         },
         {u"销售收入", u"万元；利税合计", u"万元；出口创汇"},
         u"万美元",
         8,
         ui::KeyFilterKind::Decimal,
         u"Float",
-        {{{u"txtGD", u"合同规定", u"xyzb_HT", nullptr},
-          {u"txtWC", u"实际完成", u"xyzb_WC", nullptr}}},
+        {{{u"txtGD", u"合同规定", field::xyzb_HT, nullptr},
+          {u"txtWC", u"实际完成", field::xyzb_WC, nullptr}}},
         810,
     };
     return config;
@@ -93,22 +93,23 @@ const IndicatorPageSpec& form4_1Spec() {
         button::ResultIndicators,
         u"工作指标",
         {
-            {u"txtFb_HT", u"HTFBLW", u"合同规定发表论文数不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCB_HT", u"HTCBZZ", u"合同规定出版专著不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtSq_HT", u"HTSQZL", u"合同规定申请专利不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtPy_HT", u"HTPYRC", u"合同规定培养人才不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtFb_SJ", u"FBLW", u"实际完发表论文数不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCb_SJ", u"CBZZ", u"实际完成出版专著不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtSq_SJ", u"SQZL", u"实际完成申请专利不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtPy_SJ", u"PYRC", u"实际完成培养人才不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtFb_HT", field::HTFBLW,
+             u"合同规定发表论文数不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCB_HT", field::HTCBZZ, u"合同规定出版专著不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtSq_HT", field::HTSQZL, u"合同规定申请专利不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtPy_HT", field::HTPYRC, u"合同规定培养人才不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtFb_SJ", field::FBLW, u"实际完发表论文数不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtCb_SJ", field::CBZZ, u"实际完成出版专著不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtSq_SJ", field::SQZL, u"实际完成申请专利不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtPy_SJ", field::PYRC, u"实际完成培养人才不能为空，请填写数据，没有请填写'0'！"},
         },
         {u"发表论文", u"篇， 出版专著", u"部， 申请专利", u"项， 培养人才"},
         u"人",
         4,
         ui::KeyFilterKind::Digit,
         u"int",
-        {{{u"txtGD", u"合同规定", u"gzzb_HT", nullptr},
-          {u"txtWC", u"实际完成", u"gzzb_WC", nullptr}}},
+        {{{u"txtGD", u"合同规定", field::gzzb_HT, nullptr},
+          {u"txtWC", u"实际完成", field::gzzb_WC, nullptr}}},
         810,
     };
     return config;
@@ -127,8 +128,10 @@ const IndicatorPageSpec& form4_2Spec() {
         0,
         ui::KeyFilterKind::EnterMovesOn,
         nullptr,
-        {{{u"txtGD", u"合同规定", u"cgzb_HT", u"成果指标合同规定文字说明不能为空，请填写数据！"},
-          {u"TxtWC", u"实际完成", u"cgzb_WC", u"成果指标实际完成文字说明不能为空，请填写数据！"}}},
+        {{{u"txtGD", u"合同规定", field::cgzb_HT,
+           u"成果指标合同规定文字说明不能为空，请填写数据！"},
+          {u"TxtWC", u"实际完成", field::cgzb_WC,
+           u"成果指标实际完成文字说明不能为空，请填写数据！"}}},
         200,
     };
     return config;
@@ -167,11 +170,11 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QW
     // unlike the narrative pages, the texts keep their line breaks.
     Bindings bindings;
     for (size_t i = 0; i < figures_.size(); ++i)
-        bindings.push_back(FieldBinding{u"jxbg", config.figures[i].field, config.figureType,
+        bindings.push_back(FieldBinding{form::jxbg, config.figures[i].field, config.figureType,
                                         figures_[i], Conv::Figure});
     for (size_t i = 0; i < texts_.size(); ++i)
         bindings.push_back(
-            FieldBinding{u"jxbgdoc", config.texts[i].field, u"String", texts_[i], Conv::Text});
+            FieldBinding{form::jxbgdoc, config.texts[i].field, u"String", texts_[i], Conv::Text});
     setBindings(std::move(bindings));
 
     Form_Load();

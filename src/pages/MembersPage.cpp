@@ -74,15 +74,15 @@ MembersPage::MembersPage(PageHost& host, QWidget* parent)
         all.insert(all.end(), others.begin(), others.end());
         return all;
     };
-    setBindings({ListBinding{u"cyry",
+    setBindings({ListBinding{form::cyry,
                              u"ryqk",
-                             {{u"XM", u"String", Conv::Text, cells(Name)},
-                              {u"SFFZR", u"String", Conv::LeaderFlag, {}},
-                              {u"SFZH", u"String", Conv::Text, cells(No)},
-                              {u"ZC", u"String", Conv::Choice, cells(ZC)},
-                              {u"ZW", u"String", Conv::Text, cells(ZW)},
-                              {u"ZZDW", u"String", Conv::Text, cells(Szdw)},
-                              {u"WCGZ", u"String", Conv::Text, cells(GZ)}},
+                             {{field::XM, u"String", Conv::Text, cells(Name)},
+                              {field::SFFZR, u"String", Conv::LeaderFlag, {}},
+                              {field::SFZH, u"String", Conv::Text, cells(No)},
+                              {field::ZC, u"String", Conv::Choice, cells(ZC)},
+                              {field::ZW, u"String", Conv::Text, cells(ZW)},
+                              {field::ZZDW, u"String", Conv::Text, cells(Szdw)},
+                              {field::WCGZ, u"String", Conv::Text, cells(GZ)}},
                              store::save::FirstColumnTest::Trimmed,
                              true}});
 

@@ -95,14 +95,14 @@ const std::vector<NarrativePage::Member>& family() {
          u"主要研发与建设内容",
          button::Basics,
          button::Goals,
-         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, u"YFNR_HT"},
-          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, u"YFNR_WC"}}},
+         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, field::YFNR_HT},
+          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, field::YFNR_WC}}},
         {u"Form3",
          u"研究目标和技术指标",
          button::Content,
          button::Benefits,
-         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, u"MB_HT"},
-          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, u"MB_WC"}}},
+         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, field::MB_HT},
+          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, field::MB_WC}}},
         {u"Form10",
          u"取得的成果与成效综述",
          button::Awards,
@@ -110,7 +110,7 @@ const std::vector<NarrativePage::Member>& family() {
          {{&P::txtDoc, u"txtDoc", nullptr,
            u"    说明：具体说明项目所取得的成果，主要创新点，获得的经济、社会效益，对学科建设、"
            u"行业技术进步和新兴产业培育等方面的推动作用，典型事例等，要求600-800字。",
-           900, u"QDCGZS"}}},
+           900, field::QDCGZS}}},
         {u"Form13",
          u"经费决算--经费支出情况说明",
          button::Expenditure,
@@ -118,7 +118,7 @@ const std::vector<NarrativePage::Member>& family() {
          {{&P::txtDoc, u"txtDoc", nullptr,
            u"    说明：对项目经费支出按科目说明具体开支情况，特别是对市财政拨款的使用情况做必要"
            u"说明。限800字。",
-           810, u"JFZCSM"}}},
+           810, field::JFZCSM}}},
     };
     return members;
 }
@@ -154,7 +154,7 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
         edit->setObjectName(QString::fromUtf16(box.control));
         this->*box.slot = edit;
         fields_.push_back(edit);
-        bindings.push_back(FieldBinding{u"jxbgdoc", box.field, u"String", edit, Conv::OneLine});
+        bindings.push_back(FieldBinding{form::jxbgdoc, box.field, u"String", edit, Conv::OneLine});
         if (box.frame) {
             auto* frame = new QGroupBox(QString::fromUtf16(box.frame), this);
             auto* inner = new QVBoxLayout(frame);

@@ -58,21 +58,21 @@ PatentsPage::PatentsPage(PageHost& host, QWidget* parent)
     addPart(note);
 
     setBindings({
-        FieldBinding{u"jxbg", u"SQZL", u"int", txtZls1, Conv::Number},
-        FieldBinding{u"jxbg", u"FMZL", u"int", txtFm_SQ1, Conv::Number},
-        FieldBinding{u"jxbg", u"SYXX", u"int", txtXx_SQ1, Conv::Number},
-        FieldBinding{u"jxbg", u"GWZL", u"int", txtGw_SQ1, Conv::Number},
-        FieldBinding{u"jxbg", u"YSQZL", u"int", txtZls2, Conv::Number},
-        FieldBinding{u"jxbg", u"YSQZL_FMZL", u"int", txtFm_SQ2, Conv::Number},
-        FieldBinding{u"jxbg", u"YSQZL_SYXX", u"int", txtXx_SQ2, Conv::Number},
-        FieldBinding{u"jxbg", u"YSQZL_GWSQ", u"int", txtGw_SQ2, Conv::Number},
-        ListBinding{u"sqzl",
+        FieldBinding{form::jxbg, field::SQZL, u"int", txtZls1, Conv::Number},
+        FieldBinding{form::jxbg, field::FMZL, u"int", txtFm_SQ1, Conv::Number},
+        FieldBinding{form::jxbg, field::SYXX, u"int", txtXx_SQ1, Conv::Number},
+        FieldBinding{form::jxbg, field::GWZL, u"int", txtGw_SQ1, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL, u"int", txtZls2, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL_FMZL, u"int", txtFm_SQ2, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL_SYXX, u"int", txtXx_SQ2, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL_GWSQ, u"int", txtGw_SQ2, Conv::Number},
+        ListBinding{form::sqzl,
                     u"zlqk",
-                    {{u"ZLMC", u"String", Conv::Text, cellsOf(txtName)},
-                     {u"SHQSHQH", u"String", Conv::Text, cellsOf(txtNo)},
-                     {u"SHQSHQSJ", u"String", Conv::PatentDate, cellsOf(txtDate)},
-                     {u"GB", u"String", Conv::Text, cellsOf(txtGB)},
-                     {u"LB", u"String", Conv::Choice, cellsOf(txtLB)}}},
+                    {{field::ZLMC, u"String", Conv::Text, cellsOf(txtName)},
+                     {field::SHQSHQH, u"String", Conv::Text, cellsOf(txtNo)},
+                     {field::SHQSHQSJ, u"String", Conv::PatentDate, cellsOf(txtDate)},
+                     {field::GB, u"String", Conv::Text, cellsOf(txtGB)},
+                     {field::LB, u"String", Conv::Choice, cellsOf(txtLB)}}},
     });
     Form_Load();
 }

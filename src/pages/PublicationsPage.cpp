@@ -74,21 +74,21 @@ PublicationsPage::PublicationsPage(PageHost& host, QWidget* parent)
     txtDate = columnCells<QDateEdit>(rows, Date);
 
     setBindings({
-        FieldBinding{u"jxbg", u"YFBLW", u"int", txt1, Conv::Number},
-        FieldBinding{u"jxbg", u"GWKW", u"int", txt2, Conv::Number},
-        FieldBinding{u"jxbg", u"GNKW", u"int", txt3, Conv::Number},
-        FieldBinding{u"jxbg", u"HYXD", u"int", txt4, Conv::Number},
-        FieldBinding{u"jxbg", u"QTSL", u"int", Text3, Conv::Number},
-        FieldBinding{u"jxbg", u"SCI", u"int", txt5, Conv::Number},
-        FieldBinding{u"jxbg", u"EI", u"int", Text1, Conv::Number},
-        FieldBinding{u"jxbg", u"ISTP", u"int", Text2, Conv::Number},
-        FieldBinding{u"jxbg", u"TRYY", u"int", txt6, Conv::Number},
-        ListBinding{u"fblz",
+        FieldBinding{form::jxbg, field::YFBLW, u"int", txt1, Conv::Number},
+        FieldBinding{form::jxbg, field::GWKW, u"int", txt2, Conv::Number},
+        FieldBinding{form::jxbg, field::GNKW, u"int", txt3, Conv::Number},
+        FieldBinding{form::jxbg, field::HYXD, u"int", txt4, Conv::Number},
+        FieldBinding{form::jxbg, field::QTSL, u"int", Text3, Conv::Number},
+        FieldBinding{form::jxbg, field::SCI, u"int", txt5, Conv::Number},
+        FieldBinding{form::jxbg, field::EI, u"int", Text1, Conv::Number},
+        FieldBinding{form::jxbg, field::ISTP, u"int", Text2, Conv::Number},
+        FieldBinding{form::jxbg, field::TRYY, u"int", txt6, Conv::Number},
+        ListBinding{form::fblz,
                     u"lzqk",
-                    {{u"LWTM", u"String", Conv::Text, cellsOf(txtName)},
-                     {u"CBSH", u"String", Conv::Text, cellsOf(txtGB)},
-                     {u"JQH", u"String", Conv::Text, cellsOf(txtNo)},
-                     {u"CBRQ", u"String", Conv::Date, cellsOf(txtDate)}}},
+                    {{field::LWTM, u"String", Conv::Text, cellsOf(txtName)},
+                     {field::CBSH, u"String", Conv::Text, cellsOf(txtGB)},
+                     {field::JQH, u"String", Conv::Text, cellsOf(txtNo)},
+                     {field::CBRQ, u"String", Conv::Date, cellsOf(txtDate)}}},
     });
     Form_Load();
 }

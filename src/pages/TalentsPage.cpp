@@ -61,22 +61,22 @@ TalentsPage::TalentsPage(PageHost& host, QWidget* parent)
         connect(age, &QLineEdit::textChanged, this, [age] { ui::clearIfNotNumeric(age); });
 
     setBindings({
-        FieldBinding{kSummaryForm, u"PYRC_ZSH", u"int", txtRC, Conv::Number},
-        FieldBinding{kSummaryForm, u"PYRC_BSHH", u"int", txtRC_1[0], Conv::Number},
-        FieldBinding{kSummaryForm, u"PYRC_BSH", u"int", txtRC_1[1], Conv::Number},
-        FieldBinding{kSummaryForm, u"PYRC_SSH", u"int", txtRC_1[2], Conv::Number},
-        FieldBinding{kSummaryForm, u"PYRC_XSH", u"int", txtRC_1[3], Conv::Number},
-        FieldBinding{kSummaryForm, u"JSHZHCH_ZSH", u"int", txtJS, Conv::Number},
-        FieldBinding{kSummaryForm, u"JSHZHCH_ZHG", u"int", txtJS_1[0], Conv::Number},
-        FieldBinding{kSummaryForm, u"JSHZHCH_FG", u"int", txtJS_1[1], Conv::Number},
-        FieldBinding{kSummaryForm, u"JSHZHCH_ZHJ", u"int", txtJS_1[2], Conv::Number},
-        ListBinding{u"rcpy",
+        FieldBinding{kSummaryForm, field::PYRC_ZSH, u"int", txtRC, Conv::Number},
+        FieldBinding{kSummaryForm, field::PYRC_BSHH, u"int", txtRC_1[0], Conv::Number},
+        FieldBinding{kSummaryForm, field::PYRC_BSH, u"int", txtRC_1[1], Conv::Number},
+        FieldBinding{kSummaryForm, field::PYRC_SSH, u"int", txtRC_1[2], Conv::Number},
+        FieldBinding{kSummaryForm, field::PYRC_XSH, u"int", txtRC_1[3], Conv::Number},
+        FieldBinding{kSummaryForm, field::JSHZHCH_ZSH, u"int", txtJS, Conv::Number},
+        FieldBinding{kSummaryForm, field::JSHZHCH_ZHG, u"int", txtJS_1[0], Conv::Number},
+        FieldBinding{kSummaryForm, field::JSHZHCH_FG, u"int", txtJS_1[1], Conv::Number},
+        FieldBinding{kSummaryForm, field::JSHZHCH_ZHJ, u"int", txtJS_1[2], Conv::Number},
+        ListBinding{form::rcpy,
                     u"rcqk",
-                    {{u"XM", u"String", Conv::Text, cellsOf(txtName)},
-                     {u"LN", u"String", Conv::Figure, cellsOf(txtNo)},
-                     {u"BYSJ", u"String", Conv::Date, cellsOf(txtDate)},
-                     {u"BYYX", u"String", Conv::Text, cellsOf(txtGB)},
-                     {u"XW", u"String", Conv::Choice, cellsOf(cmbQtxw)}}},
+                    {{field::XM, u"String", Conv::Text, cellsOf(txtName)},
+                     {field::LN, u"String", Conv::Figure, cellsOf(txtNo)},
+                     {field::BYSJ, u"String", Conv::Date, cellsOf(txtDate)},
+                     {field::BYYX, u"String", Conv::Text, cellsOf(txtGB)},
+                     {field::XW, u"String", Conv::Choice, cellsOf(cmbQtxw)}}},
     });
     Form_Load();
 }

@@ -32,23 +32,26 @@ const Breakdown kBreakdowns[] = {
     {"txtZS_1",
      u"按职称分",
      u"按职称各项之和与参与项目研发人员总数不相符",
-     {{u"正高级", u"ZHCH_ZHG"},
-      {u"副高级", u"CYYF_FG"},
-      {u"中级", u"CYYF_ZHJ"},
-      {u"初级", u"CYYF_CHJ"},
-      {u"无职称", u"CYYF_WU"}}},
+     {{u"正高级", field::ZHCH_ZHG},
+      {u"副高级", field::CYYF_FG},
+      {u"中级", field::CYYF_ZHJ},
+      {u"初级", field::CYYF_CHJ},
+      {u"无职称", field::CYYF_WU}}},
     {"txtZS_2",
      u"按学位分",
      u"按学位各项之和与参与项目研发人员总数不相符",
-     {{u"博士", u"XW_BSH"}, {u"硕士", u"XW_SSH"}, {u"学士", u"XW_XSH"}, {u"其他", u"XW_QT"}}},
+     {{u"博士", field::XW_BSH},
+      {u"硕士", field::XW_SSH},
+      {u"学士", field::XW_XSH},
+      {u"其他", field::XW_QT}}},
     {"txtZS_3",
      u"按学历分",
      u"按学历各项之和与参与项目研发人员总数不相符",
-     {{u"研究生", u"XL_YJSH"},
-      {u"大学", u"XL_DX"},
-      {u"大专", u"XL_DZH"},
-      {u"中专", u"XL_ZHZH"},
-      {u"其他", u"XL_QT"}}},
+     {{u"研究生", field::XL_YJSH},
+      {u"大学", field::XL_DX},
+      {u"大专", field::XL_DZH},
+      {u"中专", field::XL_ZHZH},
+      {u"其他", field::XL_QT}}},
 };
 
 const char16_t* const kUnitLabels[UnitsPage::kUnits] = {u"主承担单位", u"第二承担单位",
@@ -142,14 +145,14 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
     frame.parts->addWidget(unitFrame);
     frame.parts->addWidget(countFrame);
 
-    Bindings bindings{ListBinding{u"cddw",
+    Bindings bindings{ListBinding{form::cddw,
                                   u"dwqk",
-                                  {{u"DWMC", u"String", Conv::Text, units_->column(1)},
-                                   {u"DWDM", u"String", Conv::Text, units_->column(2)},
-                                   {u"WCGZ", u"String", Conv::Text, units_->column(3)}},
+                                  {{field::DWMC, u"String", Conv::Text, units_->column(1)},
+                                   {field::DWDM, u"String", Conv::Text, units_->column(2)},
+                                   {field::WCGZ, u"String", Conv::Text, units_->column(3)}},
                                   // A unit name of blanks is a filled row.
                                   store::save::FirstColumnTest::Raw},
-                      FieldBinding{kSummaryForm, u"CYYF_ZSH", u"int", txtZS, Conv::Number}};
+                      FieldBinding{kSummaryForm, field::CYYF_ZSH, u"int", txtZS, Conv::Number}};
     for (size_t g = 0; g < breakdowns_.size(); ++g)
         for (size_t i = 0; i < breakdowns_[g].size(); ++i)
             bindings.push_back(FieldBinding{kSummaryForm, kBreakdowns[g].counts[i].field, u"int",

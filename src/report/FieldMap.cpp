@@ -1,6 +1,7 @@
 #include "FieldMap.h"
 
 #include "store/Clock.h"
+#include "store/FieldNames.h"
 #include "store/Number.h"
 
 #include <QDate>
@@ -10,6 +11,9 @@
 #include <string_view>
 
 namespace report {
+
+namespace field = store::field;
+namespace form = store::form;
 
 namespace rules {
 
@@ -82,27 +86,27 @@ public:
         indicators();
         patentCounts();
         rowSection(QStringLiteral("sqzl"), kResultRows,
-                   {{u"sqzl_ZLMC", u"ZLMC"},
-                    {u"sqzl_SHQSHQH", u"SHQSHQH"},
-                    {u"sqzl_SHQSHQSJ", u"SHQSHQSJ"},
-                    {u"sqzl_GB", u"GB"}});
-        for (const char16_t* name :
-             {u"YFBLW", u"GWKW", u"GNKW", u"HYXD", u"QTSL", u"TRYY", u"SCI", u"EI", u"ISTP"})
-            number(QString::fromUtf16(name), u"jxbg", name);
+                   {{u"sqzl_ZLMC", field::ZLMC},
+                    {u"sqzl_SHQSHQH", field::SHQSHQH},
+                    {u"sqzl_SHQSHQSJ", field::SHQSHQSJ},
+                    {u"sqzl_GB", field::GB}});
+        for (const char16_t* name : {field::YFBLW, field::GWKW, field::GNKW, field::HYXD,
+                                     field::QTSL, field::TRYY, field::SCI, field::EI, field::ISTP})
+            number(QString::fromUtf16(name), form::jxbg, name);
         resultRows();
         family(QStringLiteral("QDCGZS"), 4);
         fundingSources();
         expenditure();
         family(QStringLiteral("JFZCSM"), 4);
         rowSection(QStringLiteral("gzsb"), 12,
-                   {{u"gzsb_SBMC", u"SBMC"},
-                    {u"gzsb_GGXH", u"GGXH"},
-                    {u"gzsb_SCGB", u"SCGB"},
-                    {u"gzsb_ZZCJ", u"ZZCJ"},
-                    {u"gzsb_GMSJ", u"GMSJ"},
-                    {u"gzsb_DJ", u"DJ", true},
-                    {u"gzsb_GZTS", u"GZTS", true},
-                    {u"gzsb_CFDD", u"CFDD"}});
+                   {{u"gzsb_SBMC", field::SBMC},
+                    {u"gzsb_GGXH", field::GGXH},
+                    {u"gzsb_SCGB", field::SCGB},
+                    {u"gzsb_ZZCJ", field::ZZCJ},
+                    {u"gzsb_GMSJ", field::GMSJ},
+                    {u"gzsb_DJ", field::DJ, true},
+                    {u"gzsb_GZTS", field::GZTS, true},
+                    {u"gzsb_CFDD", field::CFDD}});
         unitsAndMembers();
         participants();
         return std::move(out_);
@@ -205,12 +209,12 @@ private:
     }
 
     void projectData() {
-        plain(QStringLiteral("PRJ_NAME1"), u"jxbg", u"PRJ_NAME");
-        plain(QStringLiteral("PRJ_NAME2"), u"jxbg", u"PRJ_NAME");
-        plain(QStringLiteral("PRJ_NAME3"), u"jxbg", u"PRJ_NAME");
-        month(QStringLiteral("QSSJ"), u"QSSJ");
-        month(QStringLiteral("HTWCSJ"), u"HTWCSJ");
-        month(QStringLiteral("SJWCSJ"), u"SJWCSJ");
+        plain(QStringLiteral("PRJ_NAME1"), form::jxbg, field::PRJ_NAME);
+        plain(QStringLiteral("PRJ_NAME2"), form::jxbg, field::PRJ_NAME);
+        plain(QStringLiteral("PRJ_NAME3"), form::jxbg, field::PRJ_NAME);
+        month(QStringLiteral("QSSJ"), field::QSSJ);
+        month(QStringLiteral("HTWCSJ"), field::HTWCSJ);
+        month(QStringLiteral("SJWCSJ"), field::SJWCSJ);
         const auto from = field(QStringLiteral("jxbg"), QStringLiteral("QSSJ"));
         const auto to = field(QStringLiteral("jxbg"), QStringLiteral("SJWCSJ"));
         if (from && to)
@@ -218,15 +222,15 @@ private:
         const QDate today = store::today();
         put(QStringLiteral("YSSJ"),
             QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
-        plain(QStringLiteral("HTBH"), u"jxbg", u"HTBH");
-        plain(QStringLiteral("HTBH1"), u"jxbg", u"HTBH");
-        plain(QStringLiteral("HTBHHEAD"), u"jxbg", u"HTBH");
+        plain(QStringLiteral("HTBH"), form::jxbg, field::HTBH);
+        plain(QStringLiteral("HTBH1"), form::jxbg, field::HTBH);
+        plain(QStringLiteral("HTBHHEAD"), form::jxbg, field::HTBH);
         put(QStringLiteral("JHLB1"), live_.planCategory);
         put(QStringLiteral("JHLB2"), live_.planCategory);
-        plain(QStringLiteral("FZR"), u"jxbg", u"FZR");
-        plain(QStringLiteral("FZR1"), u"jxbg", u"FZR");
-        plain(QStringLiteral("CDDW"), u"jxbg", u"CDDW");
-        plain(QStringLiteral("CDDW1"), u"jxbg", u"CDDW");
+        plain(QStringLiteral("FZR"), form::jxbg, field::FZR);
+        plain(QStringLiteral("FZR1"), form::jxbg, field::FZR);
+        plain(QStringLiteral("CDDW"), form::jxbg, field::CDDW);
+        plain(QStringLiteral("CDDW1"), form::jxbg, field::CDDW);
     }
 
     void narratives() {
@@ -237,48 +241,51 @@ private:
     }
 
     void indicators() {
-        for (const char16_t* name : {u"HTXSSR", u"HTLSHJ", u"HTCKCH", u"XSSR", u"LSHJ", u"CKCH",
-                                     u"HTFBLW", u"HTCBZZ", u"HTSQZL", u"HTPYRC", u"FBLW", u"CBZZ"})
-            number(QString::fromUtf16(name), u"jxbg", name);
-        number(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
-        number(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
-        number(QStringLiteral("PYRC"), u"jxbg", u"PYRC");
-        plain(QStringLiteral("CGZB_HTGD"), u"jxbgdoc", u"cgzb_HT");
-        plain(QStringLiteral("CGZB_SJWC"), u"jxbgdoc", u"cgzb_WC");
-        plain(QStringLiteral("GZZB_HTGD"), u"jxbgdoc", u"gzzb_HT");
-        plain(QStringLiteral("GZZB_SJWC"), u"jxbgdoc", u"gzzb_WC");
-        plain(QStringLiteral("XYZB_HTGD"), u"jxbgdoc", u"xyzb_HT");
-        plain(QStringLiteral("XYZB_SJWC"), u"jxbgdoc", u"xyzb_WC");
+        for (const char16_t* name :
+             {field::HTXSSR, field::HTLSHJ, field::HTCKCH, field::XSSR, field::LSHJ, field::CKCH,
+              field::HTFBLW, field::HTCBZZ, field::HTSQZL, field::HTPYRC, field::FBLW, field::CBZZ})
+            number(QString::fromUtf16(name), form::jxbg, name);
+        number(QStringLiteral("SQZL1"), form::jxbg, field::SQZL);
+        number(QStringLiteral("SQZL2"), form::jxbg, field::SQZL);
+        number(QStringLiteral("PYRC"), form::jxbg, field::PYRC);
+        plain(QStringLiteral("CGZB_HTGD"), form::jxbgdoc, field::cgzb_HT);
+        plain(QStringLiteral("CGZB_SJWC"), form::jxbgdoc, field::cgzb_WC);
+        plain(QStringLiteral("GZZB_HTGD"), form::jxbgdoc, field::gzzb_HT);
+        plain(QStringLiteral("GZZB_SJWC"), form::jxbgdoc, field::gzzb_WC);
+        plain(QStringLiteral("XYZB_HTGD"), form::jxbgdoc, field::xyzb_HT);
+        plain(QStringLiteral("XYZB_SJWC"), form::jxbgdoc, field::xyzb_WC);
     }
 
     void patentCounts() {
-        number(QStringLiteral("YSQZL"), u"jxbg", u"YSQZL");
-        number(QStringLiteral("SQZL1"), u"jxbg", u"SQZL");
-        number(QStringLiteral("SQZL2"), u"jxbg", u"SQZL");
-        for (const char16_t* name :
-             {u"YSQZL_FMZL", u"FMZL", u"SYXX", u"GWZL", u"YSQZL_SYXX", u"YSQZL_GWSQ"})
-            number(QString::fromUtf16(name), u"jxbg", name);
+        number(QStringLiteral("YSQZL"), form::jxbg, field::YSQZL);
+        number(QStringLiteral("SQZL1"), form::jxbg, field::SQZL);
+        number(QStringLiteral("SQZL2"), form::jxbg, field::SQZL);
+        for (const char16_t* name : {field::YSQZL_FMZL, field::FMZL, field::SYXX, field::GWZL,
+                                     field::YSQZL_SYXX, field::YSQZL_GWSQ})
+            number(QString::fromUtf16(name), form::jxbg, name);
     }
 
     void resultRows() {
         rowSection(QStringLiteral("fblz"), kResultRows,
-                   {{u"fblz_LWTM", u"LWTM"},
-                    {u"fblz_JQH", u"JQH"},
-                    {u"fblz_CBSH", u"CBSH"},
-                    {u"fblz_CBRQ", u"CBRQ"}});
+                   {{u"fblz_LWTM", field::LWTM},
+                    {u"fblz_JQH", field::JQH},
+                    {u"fblz_CBSH", field::CBSH},
+                    {u"fblz_CBRQ", field::CBRQ}});
         rowSection(QStringLiteral("rcpy"), kResultRows,
-                   {{u"rcpy_XM", u"XM"},
-                    {u"rcpy_LN", u"LN", true},
-                    {u"rcpy_BYSJ", u"BYSJ"},
-                    {u"rcpy_BYYX", u"BYYX"},
-                    {u"rcpy_XW", u"XW"}});
+                   {{u"rcpy_XM", field::XM},
+                    {u"rcpy_LN", field::LN, true},
+                    {u"rcpy_BYSJ", field::BYSJ},
+                    {u"rcpy_BYYX", field::BYYX},
+                    {u"rcpy_XW", field::XW}});
         rowSection(QStringLiteral("jdcg"), kResultRows,
-                   {{u"jdcg_CGMC", u"CGMC"}, {u"jdcg_JDDW", u"JDDW"}, {u"jdcg_JDRQ", u"JDRQ"}});
+                   {{u"jdcg_CGMC", field::CGMC},
+                    {u"jdcg_JDDW", field::JDDW},
+                    {u"jdcg_JDRQ", field::JDRQ}});
         rowSection(QStringLiteral("hjcg"), kResultRows,
-                   {{u"hjcg_CGMC", u"CGMC"},
-                    {u"hjcg_JLMC", u"JLMC"},
-                    {u"hjcg_DJ", u"DJ"},
-                    {u"hjcg_SJRQ", u"SJRQ"}});
+                   {{u"hjcg_CGMC", field::CGMC},
+                    {u"hjcg_JLMC", field::JLMC},
+                    {u"hjcg_DJ", field::DJ},
+                    {u"hjcg_SJRQ", field::SJRQ}});
     }
 
     // Money tables are read by their Source numbers 1..N, N being the number of rows, so the
@@ -303,9 +310,10 @@ private:
     }
 
     void fundingSources() {
-        moneyRows(
-            QStringLiteral("jfly"), "Income",
-            {{u"jfly_HDYSS", u"HDYSS"}, {u"jfly_ZQPZS", u"ZQPZS"}, {u"jfly_SJDWS", u"SJDWS"}});
+        moneyRows(QStringLiteral("jfly"), "Income",
+                  {{u"jfly_HDYSS", field::HDYSS},
+                   {u"jfly_ZQPZS", field::ZQPZS},
+                   {u"jfly_SJDWS", field::SJDWS}});
         put(QStringLiteral("jfly_HDYSS"), rules::amount(live_.fundingBudgetTotal));
         put(QStringLiteral("jfly_ZQPZS"), rules::amount(live_.fundingAdjustmentTotal));
         put(QStringLiteral("jfly_SJDWS"), rules::amount(live_.fundingReceivedTotal));
@@ -313,11 +321,11 @@ private:
 
     void expenditure() {
         moneyRows(QStringLiteral("jfzc"), "zcqk",
-                  {{u"jfzc_HDZCYS", u"HDZCYS"},
-                   {u"jfzc_SJZCZE", u"SJZCZE"},
-                   {u"jfzc_SCZ_HDYS", u"SCZ_HDYS"},
-                   {u"jfzc_SCZ_PZTZ", u"SCZ_PZTZ"},
-                   {u"jfzc_SCZ_SJZC", u"SCZ_SJZC"}});
+                  {{u"jfzc_HDZCYS", field::HDZCYS},
+                   {u"jfzc_SJZCZE", field::SJZCZE},
+                   {u"jfzc_SCZ_HDYS", field::SCZ_HDYS},
+                   {u"jfzc_SCZ_PZTZ", field::SCZ_PZTZ},
+                   {u"jfzc_SCZ_SJZC", field::SCZ_SJZC}});
         put(QStringLiteral("jfzc_HDZCYS"), rules::amount(live_.expenditureBudgetTotal));
         put(QStringLiteral("jfzc_SJZCZE"), rules::amount(live_.expenditureActualTotal));
         put(QStringLiteral("jfzc_SCZ_HDYS"), rules::amount(live_.cityBudgetTotal));
@@ -343,8 +351,8 @@ private:
         if (!members)
             return;
         const std::initializer_list<Column> columns = {
-            {u"cyry_XM", u"XM"}, {u"cyry_SFZH", u"SFZH"}, {u"cyry_ZC", u"ZC"},
-            {u"cyry_ZW", u"ZW"}, {u"cyry_ZZDW", u"ZZDW"}, {u"cyry_WCGZ", u"WCGZ"}};
+            {u"cyry_XM", field::XM}, {u"cyry_SFZH", field::SFZH}, {u"cyry_ZC", field::ZC},
+            {u"cyry_ZW", field::ZW}, {u"cyry_ZZDW", field::ZZDW}, {u"cyry_WCGZ", field::WCGZ}};
         int member = 0;
         for (const store::XmlNode& row : rows(members)) {
             const bool leader = childText(row, "Field", QStringLiteral("SFFZR")) == u"1";
@@ -354,9 +362,10 @@ private:
 
     // The participant numbers of the units page, kept with the other summary counts.
     void participants() {
-        for (const char16_t* name : {u"CYYF_ZSH", u"ZHCH_ZHG", u"CYYF_FG", u"CYYF_ZHJ", u"CYYF_CHJ",
-                                     u"CYYF_WU", u"XW_BSH", u"XW_SSH", u"XW_XSH", u"XW_QT",
-                                     u"XL_YJSH", u"XL_DX", u"XL_DZH", u"XL_ZHZH", u"XL_QT"}) {
+        for (const char16_t* name :
+             {field::CYYF_ZSH, field::ZHCH_ZHG, field::CYYF_FG, field::CYYF_ZHJ, field::CYYF_CHJ,
+              field::CYYF_WU, field::XW_BSH, field::XW_SSH, field::XW_XSH, field::XW_QT,
+              field::XL_YJSH, field::XL_DX, field::XL_DZH, field::XL_ZHZH, field::XL_QT}) {
             const QString target = QString::fromUtf16(name);
             const store::XmlNode node = data_.selectSingleNode(
                 QStringLiteral("//Form[@Name='cgcx']/cgqk/Field[@Name='%1']").arg(target));

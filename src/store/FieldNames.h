@@ -1,0 +1,167 @@
+#pragma once
+
+// The names the report document stores, shared by the pages that write and read them and
+// by the report map, so that a name is spelt once. The agency reads these names: never
+// rename one without the agency.
+
+namespace store {
+
+// Forms of the report document.
+namespace form {
+inline constexpr char16_t cddw[] = u"cddw";
+inline constexpr char16_t cgcx[] = u"cgcx";
+inline constexpr char16_t cyry[] = u"cyry";
+inline constexpr char16_t fblz[] = u"fblz";
+inline constexpr char16_t gzsb[] = u"gzsb";
+inline constexpr char16_t hjcg[] = u"hjcg";
+inline constexpr char16_t jdcg[] = u"jdcg";
+inline constexpr char16_t jfly[] = u"jfly";
+inline constexpr char16_t jfzc[] = u"jfzc";
+inline constexpr char16_t jxbg[] = u"jxbg";
+inline constexpr char16_t jxbgdoc[] = u"jxbgdoc";
+inline constexpr char16_t rcpy[] = u"rcpy";
+inline constexpr char16_t sqzl[] = u"sqzl";
+} // namespace form
+
+// Fields and money columns.
+namespace field {
+inline constexpr char16_t BYSJ[] = u"BYSJ";
+inline constexpr char16_t BYYX[] = u"BYYX";
+inline constexpr char16_t CBRQ[] = u"CBRQ";
+inline constexpr char16_t CBSH[] = u"CBSH";
+inline constexpr char16_t CBZZ[] = u"CBZZ";
+inline constexpr char16_t CDDW[] = u"CDDW";
+inline constexpr char16_t CFDD[] = u"CFDD";
+inline constexpr char16_t CGMC[] = u"CGMC";
+inline constexpr char16_t CKCH[] = u"CKCH";
+inline constexpr char16_t CWFZR[] = u"CWFZR";
+inline constexpr char16_t CWRQ[] = u"CWRQ";
+inline constexpr char16_t CYYF_CHJ[] = u"CYYF_CHJ";
+inline constexpr char16_t CYYF_FG[] = u"CYYF_FG";
+inline constexpr char16_t CYYF_WU[] = u"CYYF_WU";
+inline constexpr char16_t CYYF_ZHJ[] = u"CYYF_ZHJ";
+inline constexpr char16_t CYYF_ZSH[] = u"CYYF_ZSH";
+inline constexpr char16_t DJ[] = u"DJ";
+inline constexpr char16_t DWDM[] = u"DWDM";
+inline constexpr char16_t DWFZR[] = u"DWFZR";
+inline constexpr char16_t DWMC[] = u"DWMC";
+inline constexpr char16_t DWRQ[] = u"DWRQ";
+inline constexpr char16_t EI[] = u"EI";
+inline constexpr char16_t FBLW[] = u"FBLW";
+inline constexpr char16_t FMZL[] = u"FMZL";
+inline constexpr char16_t FZR[] = u"FZR";
+inline constexpr char16_t GB[] = u"GB";
+inline constexpr char16_t GGXH[] = u"GGXH";
+inline constexpr char16_t GMSJ[] = u"GMSJ";
+inline constexpr char16_t GNKW[] = u"GNKW";
+inline constexpr char16_t GWKW[] = u"GWKW";
+inline constexpr char16_t GWZL[] = u"GWZL";
+inline constexpr char16_t GZHYQ_T[] = u"GZHYQ_T";
+inline constexpr char16_t GZHYQ_WY[] = u"GZHYQ_WY";
+inline constexpr char16_t GZTS[] = u"GZTS";
+inline constexpr char16_t HDYSS[] = u"HDYSS";
+inline constexpr char16_t HDZCYS[] = u"HDZCYS";
+inline constexpr char16_t HJCHG_GJ[] = u"HJCHG_GJ";
+inline constexpr char16_t HJCHG_QT[] = u"HJCHG_QT";
+inline constexpr char16_t HJCHG_SHSH[] = u"HJCHG_SHSH";
+inline constexpr char16_t HJCHG_ZSH[] = u"HJCHG_ZSH";
+inline constexpr char16_t HTBH[] = u"HTBH";
+inline constexpr char16_t HTCBZZ[] = u"HTCBZZ";
+inline constexpr char16_t HTCKCH[] = u"HTCKCH";
+inline constexpr char16_t HTFBLW[] = u"HTFBLW";
+inline constexpr char16_t HTLSHJ[] = u"HTLSHJ";
+inline constexpr char16_t HTPYRC[] = u"HTPYRC";
+inline constexpr char16_t HTSQZL[] = u"HTSQZL";
+inline constexpr char16_t HTWCSJ[] = u"HTWCSJ";
+inline constexpr char16_t HTXSSR[] = u"HTXSSR";
+inline constexpr char16_t HYXD[] = u"HYXD";
+inline constexpr char16_t ISTP[] = u"ISTP";
+inline constexpr char16_t JDCHG_ZSH[] = u"JDCHG_ZSH";
+inline constexpr char16_t JDDW[] = u"JDDW";
+inline constexpr char16_t JDRQ[] = u"JDRQ";
+inline constexpr char16_t JFZCSM[] = u"JFZCSM";
+inline constexpr char16_t JHLB[] = u"JHLB";
+inline constexpr char16_t JHTX[] = u"JHTX";
+inline constexpr char16_t JLMC[] = u"JLMC";
+inline constexpr char16_t JQH[] = u"JQH";
+inline constexpr char16_t JSHLY[] = u"JSHLY";
+inline constexpr char16_t JSHZHCH_FG[] = u"JSHZHCH_FG";
+inline constexpr char16_t JSHZHCH_ZHG[] = u"JSHZHCH_ZHG";
+inline constexpr char16_t JSHZHCH_ZHJ[] = u"JSHZHCH_ZHJ";
+inline constexpr char16_t JSHZHCH_ZSH[] = u"JSHZHCH_ZSH";
+inline constexpr char16_t JTFS[] = u"JTFS";
+inline constexpr char16_t LB[] = u"LB";
+inline constexpr char16_t LN[] = u"LN";
+inline constexpr char16_t LSHJ[] = u"LSHJ";
+inline constexpr char16_t LWTM[] = u"LWTM";
+inline constexpr char16_t MB_HT[] = u"MB_HT";
+inline constexpr char16_t MB_WC[] = u"MB_WC";
+inline constexpr char16_t PRJ_ID[] = u"PRJ_ID";
+inline constexpr char16_t PRJ_NAME[] = u"PRJ_NAME";
+inline constexpr char16_t PRJ_PRIOR[] = u"PRJ_PRIOR";
+inline constexpr char16_t PRJ_XMLB[] = u"PRJ_XMLB";
+inline constexpr char16_t PYRC[] = u"PYRC";
+inline constexpr char16_t PYRC_BSH[] = u"PYRC_BSH";
+inline constexpr char16_t PYRC_BSHH[] = u"PYRC_BSHH";
+inline constexpr char16_t PYRC_SSH[] = u"PYRC_SSH";
+inline constexpr char16_t PYRC_XSH[] = u"PYRC_XSH";
+inline constexpr char16_t PYRC_ZSH[] = u"PYRC_ZSH";
+inline constexpr char16_t QDCGZS[] = u"QDCGZS";
+inline constexpr char16_t QSSJ[] = u"QSSJ";
+inline constexpr char16_t QTSL[] = u"QTSL";
+inline constexpr char16_t SBMC[] = u"SBMC";
+inline constexpr char16_t SCGB[] = u"SCGB";
+inline constexpr char16_t SCI[] = u"SCI";
+inline constexpr char16_t SCZ_HDYS[] = u"SCZ_HDYS";
+inline constexpr char16_t SCZ_PZTZ[] = u"SCZ_PZTZ";
+inline constexpr char16_t SCZ_SJZC[] = u"SCZ_SJZC";
+inline constexpr char16_t SFFZR[] = u"SFFZR";
+inline constexpr char16_t SFZH[] = u"SFZH";
+inline constexpr char16_t SHQSHQH[] = u"SHQSHQH";
+inline constexpr char16_t SHQSHQSJ[] = u"SHQSHQSJ";
+inline constexpr char16_t SJDWS[] = u"SJDWS";
+inline constexpr char16_t SJRQ[] = u"SJRQ";
+inline constexpr char16_t SJWCSJ[] = u"SJWCSJ";
+inline constexpr char16_t SJZCZE[] = u"SJZCZE";
+inline constexpr char16_t SQZL[] = u"SQZL";
+inline constexpr char16_t SYXX[] = u"SYXX";
+inline constexpr char16_t TRYY[] = u"TRYY";
+inline constexpr char16_t UNITCODE[] = u"UNITCODE";
+inline constexpr char16_t WCGZ[] = u"WCGZ";
+inline constexpr char16_t XL_DX[] = u"XL_DX";
+inline constexpr char16_t XL_DZH[] = u"XL_DZH";
+inline constexpr char16_t XL_QT[] = u"XL_QT";
+inline constexpr char16_t XL_YJSH[] = u"XL_YJSH";
+inline constexpr char16_t XL_ZHZH[] = u"XL_ZHZH";
+inline constexpr char16_t XM[] = u"XM";
+inline constexpr char16_t XMRQ[] = u"XMRQ";
+inline constexpr char16_t XSSR[] = u"XSSR";
+inline constexpr char16_t XW[] = u"XW";
+inline constexpr char16_t XW_BSH[] = u"XW_BSH";
+inline constexpr char16_t XW_QT[] = u"XW_QT";
+inline constexpr char16_t XW_SSH[] = u"XW_SSH";
+inline constexpr char16_t XW_XSH[] = u"XW_XSH";
+inline constexpr char16_t YFBLW[] = u"YFBLW";
+inline constexpr char16_t YFNR_HT[] = u"YFNR_HT";
+inline constexpr char16_t YFNR_WC[] = u"YFNR_WC";
+inline constexpr char16_t YSQZL[] = u"YSQZL";
+inline constexpr char16_t YSQZL_FMZL[] = u"YSQZL_FMZL";
+inline constexpr char16_t YSQZL_GWSQ[] = u"YSQZL_GWSQ";
+inline constexpr char16_t YSQZL_SYXX[] = u"YSQZL_SYXX";
+inline constexpr char16_t YSSJ[] = u"YSSJ";
+inline constexpr char16_t ZC[] = u"ZC";
+inline constexpr char16_t ZHCH_ZHG[] = u"ZHCH_ZHG";
+inline constexpr char16_t ZLMC[] = u"ZLMC";
+inline constexpr char16_t ZQPZS[] = u"ZQPZS";
+inline constexpr char16_t ZW[] = u"ZW";
+inline constexpr char16_t ZZCJ[] = u"ZZCJ";
+inline constexpr char16_t ZZDW[] = u"ZZDW";
+inline constexpr char16_t cgzb_HT[] = u"cgzb_HT";
+inline constexpr char16_t cgzb_WC[] = u"cgzb_WC";
+inline constexpr char16_t gzzb_HT[] = u"gzzb_HT";
+inline constexpr char16_t gzzb_WC[] = u"gzzb_WC";
+inline constexpr char16_t xyzb_HT[] = u"xyzb_HT";
+inline constexpr char16_t xyzb_WC[] = u"xyzb_WC";
+} // namespace field
+
+} // namespace store
