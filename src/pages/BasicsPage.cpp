@@ -1,6 +1,7 @@
 #include "BasicsPage.h"
 
 #include "ExpenditurePage.h"
+#include "UnitCode.h"
 #include "store/Clock.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
@@ -97,6 +98,10 @@ BasicsPage::BasicsPage(PageHost& host, QWidget* parent)
     txtDW = textBox(this, "txtDW");
     txtFzr = textBox(this, "txtFzr");
     txtUnitCode = textBox(this, "txtUnitCode");
+    lblUnitCodeNote = new QLabel(this);
+    lblUnitCodeNote->setObjectName(QStringLiteral("lblUnitCodeNote"));
+    lblUnitCodeNote->setWordWrap(true);
+    connect(txtUnitCode, &QLineEdit::textChanged, this, &BasicsPage::showUnitCodeNote);
     cmbJhlb_code = new QComboBox(this);
     cmbJhlb_code->setObjectName(QStringLiteral("cmbJhlb_code"));
     cmbJhlb_code->setProperty("keepOnClear", true);
@@ -140,6 +145,9 @@ BasicsPage::BasicsPage(PageHost& host, QWidget* parent)
     addRow(QStringLiteral("主承担单位"), txtDW);
     addRow(QStringLiteral("项目负责人"), txtFzr);
     addRow(QStringLiteral("组织机构代码"), txtUnitCode);
+    grid->removeWidget(txtUnitCode);
+    grid->addWidget(txtUnitCode, row - 1, 1);
+    grid->addWidget(lblUnitCodeNote, row - 1, 2, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -179,7 +187,7 @@ BasicsPage::BasicsPage(PageHost& host, QWidget* parent)
         FieldBinding{form::jxbg, field::JHLB, u"String", cmbJhlb, Conv::CategoryCode, cmbJhlb_code},
         FieldBinding{form::jxbg, field::PRJ_PRIOR, u"String", cmbLymc, Conv::Code},
         FieldBinding{form::jxbg, field::FZR, u"String", txtFzr},
-        FieldBinding{form::jxbg, field::UNITCODE, u"String", txtUnitCode},
+        FieldBinding{form::jxbg, field::UNITCODE, u"String", txtUnitCode, Conv::UnitCode},
         FieldBinding{form::jxbg, field::PRJ_XMLB, u"String", cmbXMLB, Conv::Code},
         FieldBinding{form::jxbg, field::CDDW, u"String", txtDW},
         // Filled in by the agency.
@@ -327,24 +335,24 @@ bool BasicsPage::storedTableAtStake() {
            ExpenditurePage::holdAmounts(rows);
 }
 
+// Most units hold only the credit code today: the note says which organisation code is kept.
+void BasicsPage::showUnitCodeNote() {
+    const CreditCode credit = readCreditCode(txtUnitCode->text());
+    if (!credit.isCreditCode) {
+        lblUnitCodeNote->clear();
+    } else if (credit.problem.isEmpty()) {
+        lblUnitCodeNote->setStyleSheet(QString());
+        lblUnitCodeNote->setText(
+            QStringLiteral("由统一社会信用代码得出组织机构代码 %1，保存为此代码")
+                .arg(credit.organisationCode));
+    } else {
+        lblUnitCodeNote->setStyleSheet(QStringLiteral("color: red;"));
+        lblUnitCodeNote->setText(credit.problem);
+    }
+}
+
 QString BasicsPage::isValidEntpCode(const QString& code) {
-    if (code.size() < 9 || code.at(8) != u'-')
-        return QStringLiteral("组织机构代码第9位请使用英文输入法的-");
-    // The check character class also admits "|"; the check below rejects it anyway.
-    static const QRegularExpression pattern(QStringLiteral("^([0-9A-Z]){8}-[0-9|X]$"));
-    const QString wrong = QStringLiteral("组织机构代码不正确，请仔细检查！");
-    if (!pattern.match(code).hasMatch())
-        return wrong;
-    static const int weights[8] = {3, 7, 9, 10, 5, 8, 4, 2};
-    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    int sum = 0;
-    for (int i = 0; i < 8; ++i)
-        sum += weights[i] * static_cast<int>(alphabet.indexOf(code.at(i)));
-    const int check = 11 - sum % 11;
-    const QString expected = check == 10   ? QStringLiteral("X")
-                             : check == 11 ? QStringLiteral("0")
-                                           : QString::number(check);
-    return code.mid(9, 1) == expected ? QString() : wrong;
+    return unitCodeProblem(code);
 }
 
 QList<Problem> BasicsPage::check() const {

@@ -20,7 +20,8 @@ public:
     void save(store::XmlDocument& doc) const override;
     void load(const store::FormIndex& forms) override;
 
-    // "" when code is a valid organisation code (GB 11714 check character), else the message.
+    // "" when code is a valid organisation code (GB 11714 check character) or a valid
+    // unified social credit code holding one, else the message.
     static QString isValidEntpCode(const QString& code);
     // The two-digit code of a list item: its item data, zero-padded to two digits.
     static QString twoDigitCode(const QComboBox* list);
@@ -48,6 +49,7 @@ public:
     QLineEdit* txtDW;
     QLineEdit* txtFzr;
     QLineEdit* txtUnitCode;
+    QLabel* lblUnitCodeNote; // the organisation code a credit code gives
     QComboBox* cmbJhlb_code;
     QPushButton* cmdSave;
     QPushButton* cmdNext;
@@ -58,6 +60,7 @@ protected:
 
 private:
     void Form_Load();
+    void showUnitCodeNote();
     void planCategoryChosen();
     // The stored expenditure table belongs to the other category's subjects and holds
     // amounts.

@@ -1,5 +1,6 @@
 #include "Binding.h"
 
+#include "UnitCode.h"
 #include "store/Number.h"
 #include "store/TextUtil.h"
 #include "store/ui/Common.h"
@@ -42,9 +43,10 @@ QString dateText(const QWidget* control, const QString& format) {
 }
 
 void setText(QWidget* control, const QString& value) {
-    if (auto* box = qobject_cast<QLineEdit*>(control))
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
         box->setText(value);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        box->setCursorPosition(0); // a loaded text shows its beginning, which names it
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
         plain->setPlainText(value);
     else if (auto* rich = qobject_cast<QTextEdit*>(control))
         rich->setPlainText(value);
@@ -219,6 +221,8 @@ QString storedText(const QWidget* control, Conv conv, int row) {
     case Conv::Text:
     case Conv::Choice:
         return shownText(control);
+    case Conv::UnitCode:
+        return storedUnitCode(shownText(control));
     case Conv::OneLine:
         return store::removeLineBreaks(shownText(control));
     case Conv::Number:
@@ -256,6 +260,7 @@ void assign(QWidget* control, Conv conv, const QString& value, QWidget* companio
     case Conv::OneLine:
     case Conv::Number:
     case Conv::Figure:
+    case Conv::UnitCode:
         setText(control, value);
         break;
     case Conv::Price: {

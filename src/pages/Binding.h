@@ -33,6 +33,7 @@ enum class Conv {
     Choice,       // a list's shown text
     Empty,        // a field written empty, never read
     LeaderFlag,   // "1" for the first row of a list, "0" for the others; never read
+    UnitCode,     // an organisation code; a credit code is stored as the one it holds
 };
 
 // The record a page writes: a field of a form ("jxbg"), or a count of the shared summary.

@@ -38,6 +38,7 @@ EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
     txt1->setObjectName(QStringLiteral("txt1"));
     txt1->setMaxLength(10);
     ui::acceptNumbers(txt1, store::NumberKind::Decimal);
+    txt1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txt2 = new QLineEdit(this);
     txt2->setObjectName(QStringLiteral("txt2"));
     txt2->setMaxLength(4);
@@ -56,6 +57,13 @@ EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
           ui::KeyFilterKind::Digit},
          {QStringLiteral("存放地点"), QStringLiteral("txtAddr"), CellKind::Text, 50, {}, {}, 2}},
         kRows, this);
+    grid_->fitColumn(Name, QStringLiteral("多参数水质分析"));
+    grid_->fitColumn(Size, QStringLiteral("WQ-2000A"));
+    grid_->fitColumn(CJ, QStringLiteral("澄湾海洋仪器"));
+    grid_->fitColumn(GB, QStringLiteral("俄罗斯"), RowGrid::Fit::Exactly);
+    grid_->fitColumn(DJ, QStringLiteral("99999.99"), RowGrid::Fit::Exactly);
+    grid_->fitColumn(Num, QStringLiteral("9999"), RowGrid::Fit::Exactly);
+    grid_->alignColumn(DJ, Qt::AlignRight);
     for (int r = 0; r < kRows; ++r) {
         txtDate(r)->setDate(store::today());
         txtDJ(r)->installEventFilter(this);

@@ -44,6 +44,7 @@ QString balanceText(const Decimal& value) {
 QLineEdit* greyAmountBox(QWidget* parent, const QString& name, bool keyFilter) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette grey = box->palette();
     grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     box->setPalette(grey);
@@ -258,7 +259,16 @@ ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* paren
     cmdSave = frame.save;
     cmdPrevious = frame.previous;
     cmdNext = frame.next;
-    frame.parts->addWidget(unit);
+    // Both versions share the title; the line under it says which subjects these are.
+    auto* versionCaption =
+        new QLabel(version_ == Version::Ordinary ? QStringLiteral("（一般项目）")
+                                                 : QStringLiteral("（科技创新专项资金）"),
+                   this);
+    versionCaption->setObjectName(QStringLiteral("lblVersion"));
+    auto* captionLine = new QGridLayout;
+    captionLine->addWidget(versionCaption, 0, 0, Qt::AlignCenter);
+    captionLine->addWidget(unit, 0, 0, Qt::AlignRight);
+    frame.parts->addLayout(captionLine);
     frame.parts->addWidget(grid_);
     frame.parts->addWidget(note);
 

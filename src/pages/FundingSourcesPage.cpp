@@ -69,6 +69,7 @@ FundingSourcesPage::FundingSourcesPage(PageHost& host, QWidget* parent)
         auto* total = new QLineEdit(QStringLiteral("0"), grid_);
         total->setObjectName(QString::fromLatin1(totalNames[c]));
         total->setReadOnly(true);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QPalette grey = total->palette();
         grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
         total->setPalette(grey);

@@ -160,7 +160,9 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QW
         auto* box = new LimitedTextEdit(config.textLength, frame);
         box->setObjectName(text(t.name));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        (new QVBoxLayout(frame))->addWidget(box);
+        auto* inner = new QVBoxLayout(frame);
+        inner->addWidget(box);
+        inner->addWidget(box->makeCounter(frame));
         layout->addWidget(frame, 1);
         texts_[i] = box;
     }

@@ -46,7 +46,17 @@ RowGrid* memberGrid(QWidget* frame, int rows, int firstIndex) {
                                                 .arg(firstIndex + r));
         ui::KeyFilter::attach(grid->list(r, 3), ui::KeyFilterKind::EnterMovesOn);
     }
-    (new QVBoxLayout(frame))->addWidget(grid);
+    // Names of six characters, a whole identity number and the longest title show whole.
+    const auto exactly = RowGrid::Fit::Exactly;
+    grid->fitColumn(0, QStringLiteral("欧阳娜仁其格"), exactly);
+    grid->fitColumn(1, QStringLiteral("37020219700101888X"), exactly);
+    grid->fitColumn(2, QStringLiteral("课题组长"), exactly);
+    grid->fitColumn(3, QStringLiteral("教授级高级工程师"), exactly);
+    // Twelve rows and the buttons under them fit the default window: the frames are tight.
+    grid->grid()->setVerticalSpacing(1);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->addWidget(grid);
     return grid;
 }
 

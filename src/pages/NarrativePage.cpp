@@ -24,6 +24,25 @@ LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
     connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::enforceLimit);
 }
 
+int LimitedTextEdit::length() const {
+    // The document counts one more character than its text: the closing paragraph mark.
+    return document()->characterCount() - 1;
+}
+
+QLabel* LimitedTextEdit::makeCounter(QWidget* parent) {
+    auto* counter = new QLabel(parent);
+    counter->setObjectName(QStringLiteral("lblCount_") + objectName());
+    counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const auto show = [this, counter] {
+        const int count = length();
+        counter->setText(QStringLiteral("已输入 %1 / %2 字").arg(count).arg(maxLength_));
+        counter->setStyleSheet(count > maxLength_ ? QStringLiteral("color: red;") : QString());
+    };
+    connect(this, &QPlainTextEdit::textChanged, counter, show);
+    show();
+    return counter;
+}
+
 template <class F> void LimitedTextEdit::asUserEdit(F&& edit) {
     const bool outer = userEdit_;
     userEdit_ = true;
@@ -51,8 +70,7 @@ void LimitedTextEdit::enforceLimit() {
     if (!userEdit_)
         return;
     QTextDocument* doc = document();
-    // The document counts one more character than its text: the closing paragraph mark.
-    const int length = doc->characterCount() - 1;
+    const int length = this->length();
     const int excess = length - maxLength_;
     if (excess <= 0)
         return;
@@ -159,11 +177,13 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
             auto* frame = new QGroupBox(QString::fromUtf16(box.frame), this);
             auto* inner = new QVBoxLayout(frame);
             inner->addWidget(edit);
+            inner->addWidget(edit->makeCounter(frame));
             layout->addWidget(frame, 1);
         } else {
             // The one long text of a page gets a scroll bar that is always there.
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             layout->addWidget(edit, 1);
+            layout->addWidget(edit->makeCounter(this));
         }
         if (box.note) {
             auto* note = new QLabel(QString::fromUtf16(box.note), this);

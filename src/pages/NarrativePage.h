@@ -10,6 +10,8 @@
 
 class QPushButton;
 
+class QLabel;
+
 namespace pages {
 
 // A multi-line text box with a length limit, as the Windows edit box has one: whatever would
@@ -21,6 +23,11 @@ class LimitedTextEdit : public QPlainTextEdit {
 public:
     explicit LimitedTextEdit(int maxLength, QWidget* parent = nullptr);
     int maxLength() const { return maxLength_; }
+    // The characters the box holds, counted as the limit counts them.
+    int length() const;
+    // A caption that counts as the user types, "已输入 286 / 310 字", named
+    // "lblCount_<box>"; red once a loaded text is longer than the limit.
+    QLabel* makeCounter(QWidget* parent);
 
 protected:
     // The limit holds for what the user types, pastes or drops. Text set from code (a loaded

@@ -47,6 +47,9 @@ PatentsPage::PatentsPage(PageHost& host, QWidget* parent)
          {QStringLiteral("国别"), QStringLiteral("txtGB"), CellKind::Text, 50, {}, {}, 1},
          {QStringLiteral("类别"), QStringLiteral("txtLB"), CellKind::List, 0, {}, {}, 2}},
         QStringLiteral("专利情况"));
+    rows->fitColumn(Name, QStringLiteral("一种赤潮监测浮标"));
+    // A patent number in its standard form shows whole.
+    rows->fitColumn(No, QStringLiteral("ZL202310123456.7"));
     txtName = columnCells<QLineEdit>(rows, Name);
     txtNo = columnCells<QLineEdit>(rows, No);
     txtDate = columnCells<QDateEdit>(rows, Date);

@@ -68,6 +68,9 @@ PublicationsPage::PublicationsPage(PageHost& host, QWidget* parent)
           {},
           dateFormat,
           2}});
+    rows->fitColumn(Name, QStringLiteral("近岸海域赤潮生消过程"));
+    rows->fitColumn(GB, QStringLiteral("《海洋与湖沼》"));
+    rows->fitColumn(No, QStringLiteral("第31卷第2期"));
     txtName = columnCells<QLineEdit>(rows, Name);
     txtGB = columnCells<QLineEdit>(rows, GB);
     txtNo = columnCells<QLineEdit>(rows, No);

@@ -17,9 +17,6 @@
 #include <QVBoxLayout>
 
 namespace pages {
-namespace {
-constexpr int kCountWidth = 56;
-} // namespace
 
 double numericValue(const QLineEdit* box) {
     return store::numberValue(box->text()).toDouble();
@@ -61,7 +58,9 @@ QLineEdit* ResultPage::countBox(const QString& name, int maxLength,
     box->setObjectName(name);
     if (maxLength > 0)
         box->setMaxLength(maxLength);
-    box->setFixedWidth(kCountWidth);
+    // Wide enough for five digits and no wider: the longest line of counts must fit the page.
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("88888")) + 14);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (filter)
         ui::KeyFilter::attach(box, *filter);
     ui::acceptNumbers(box, store::NumberKind::Whole);

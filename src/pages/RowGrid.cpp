@@ -9,8 +9,32 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace pages {
+namespace {
+
+// The width at which the control shows text whole: the text plus the control's frame and
+// margins, and for a list its arrow.
+int fittingWidth(QWidget* control, const QString& text) {
+    const QFontMetrics metrics = control->fontMetrics();
+    const int textWidth = metrics.horizontalAdvance(text) + 4; // room for the caret
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        // A box's size hint is 17 "x" wide plus its frame and margins.
+        return textWidth + box->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x');
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        return list->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(textWidth, metrics.height()),
+                               list)
+            .width();
+    }
+    return textWidth;
+}
+
+} // namespace
 
 RowGrid::RowGrid(std::vector<ColumnSpec> columns, int rows, QWidget* parent)
     : QWidget(parent), columns_(std::move(columns)), rows_(rows) {
@@ -43,6 +67,13 @@ RowGrid::RowGrid(std::vector<ColumnSpec> columns, int rows, QWidget* parent)
                     box->setMaxLength(config.maxLength);
                 if (config.filter)
                     ui::KeyFilter::attach(box, *config.filter);
+                connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+                    box->setToolTip(text);
+                    // Text set from code leaves the box unmodified; the user's own typing
+                    // keeps its caret.
+                    if (!box->isModified())
+                        box->setCursorPosition(0);
+                });
                 w = box;
                 break;
             }
@@ -122,6 +153,22 @@ QString RowGrid::value(int row, int column, const QString& dateFormat) const {
     if (auto* caption = qobject_cast<QLabel*>(w))
         return caption->text();
     return {};
+}
+
+void RowGrid::fitColumn(int column, const QString& sample, Fit fit) {
+    for (QWidget* w : this->column(column)) {
+        w->setMinimumWidth(fittingWidth(w, sample));
+        if (fit == Fit::Exactly)
+            w->setMaximumWidth(w->minimumWidth());
+    }
+    if (fit == Fit::Exactly)
+        grid_->setColumnStretch(column, 0);
+}
+
+void RowGrid::alignColumn(int column, Qt::Alignment alignment) {
+    for (int r = 0; r < rows_; ++r)
+        if (QLineEdit* box = text(r, column))
+            box->setAlignment(alignment | Qt::AlignVCenter);
 }
 
 void RowGrid::setListItems(int column, const QStringList& items) {

@@ -32,6 +32,8 @@ struct ColumnSpec {
 
 // N rows of named controls under column headings, laid out in a grid. Every list page
 // builds its rows through this, so the cells are named and ordered the same way everywhere.
+// A text cell shows its whole text as a tooltip, and text put in by code shows from its
+// beginning, since the beginning names the thing.
 class RowGrid : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,13 @@ public:
     // The text a cell holds: box text, list text, label caption, or the date in the
     // column's storage format given here.
     QString value(int row, int column, const QString& dateFormat = QString()) const;
+
+    // The column is at least as wide as it takes to show sample whole; with Fit::Exactly no
+    // wider, so the width left goes to the columns of long texts.
+    enum class Fit { AtLeast, Exactly };
+    void fitColumn(int column, const QString& sample, Fit fit = Fit::AtLeast);
+    // The text boxes of a column show their text so; money is right-aligned.
+    void alignColumn(int column, Qt::Alignment alignment);
 
     // Every list cell of a column gets these items (replacing what it had), none chosen.
     void setListItems(int column, const QStringList& items);

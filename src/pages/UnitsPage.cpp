@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pages {
 namespace {
 
@@ -40,10 +42,7 @@ const Breakdown kBreakdowns[] = {
     {"txtZS_2",
      u"按学位分",
      u"按学位各项之和与参与项目研发人员总数不相符",
-     {{u"博士", field::XW_BSH},
-      {u"硕士", field::XW_SSH},
-      {u"学士", field::XW_XSH},
-      {u"其他", field::XW_QT}}},
+     {{u"博士", field::XW_BSH}, {u"硕士", field::XW_SSH}, {u"学士", field::XW_XSH}, {u"其他", field::XW_QT}}},
     {"txtZS_3",
      u"按学历分",
      u"按学历各项之和与参与项目研发人员总数不相符",
@@ -99,6 +98,7 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
         kUnits, unitFrame);
     for (int r = 0; r < kUnits; ++r)
         units_->label(r, 0)->setText(QString::fromUtf16(kUnitLabels[r]));
+    units_->fitColumn(2, QStringLiteral("913702021234567883"));
     (new QVBoxLayout(unitFrame))->addWidget(units_);
 
     auto* countFrame = new QGroupBox(this);
@@ -111,30 +111,39 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
     txtZS->setPalette(grey);
     // No length limit: the total is never typed, and a sum longer than four characters
     // must not be cut.
-    counts->addWidget(new QLabel(QStringLiteral("参与项目研发人员总数"), countFrame), 0, 0);
-    counts->addWidget(txtZS, 0, 1);
-    counts->addWidget(new QLabel(QStringLiteral("人,其中："), countFrame), 0, 2, 1, 3);
+    // Every count has its caption, box and "人" in columns of their own, so the boxes of
+    // the three breakdowns and the total stand in straight columns.
+    const int boxWidth = txtZS->fontMetrics().horizontalAdvance(QStringLiteral("8888")) + 14;
+    counts->setHorizontalSpacing(4);
+    txtZS->setFixedWidth(boxWidth);
+    txtZS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    counts->addWidget(new QLabel(QStringLiteral("参与项目研发人员总数"), countFrame), 0, 0, 1, 2);
+    counts->addWidget(txtZS, 0, 2);
+    counts->addWidget(new QLabel(QStringLiteral("人,其中："), countFrame), 0, 3, 1, 3);
+    int columns = 0;
     for (int g = 0; g < 3; ++g) {
         const Breakdown& kind = kBreakdowns[g];
         counts->addWidget(new QLabel(QString::fromUtf16(kind.heading), countFrame), g + 1, 0);
-        auto* line = new QHBoxLayout;
         for (size_t i = 0; i < kind.counts.size(); ++i) {
+            const int column = 1 + 3 * static_cast<int>(i);
             auto* box = new QLineEdit(countFrame);
             box->setObjectName(
                 QStringLiteral("%1_%2").arg(QString::fromLatin1(kind.control)).arg(i));
             box->setMaxLength(4);
-            box->setMaximumWidth(60);
+            box->setFixedWidth(boxWidth);
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ui::acceptNumbers(box, store::NumberKind::Whole);
-            line->addWidget(new QLabel(QString::fromUtf16(kind.counts[i].caption), countFrame));
-            line->addWidget(box);
-            line->addWidget(new QLabel(QStringLiteral("人"), countFrame));
+            counts->addWidget(new QLabel(QString::fromUtf16(kind.counts[i].caption), countFrame),
+                              g + 1, column, Qt::AlignRight);
+            counts->addWidget(box, g + 1, column + 1);
+            counts->addWidget(new QLabel(QStringLiteral("人"), countFrame), g + 1, column + 2);
+            columns = std::max(columns, column + 3);
             breakdowns_[static_cast<size_t>(g)].push_back(box);
             connect(box, &QLineEdit::textChanged, this,
                     [this, g, box] { breakdownChanged(g, box); });
         }
-        line->addStretch();
-        counts->addLayout(line, g + 1, 1, 1, 4);
     }
+    counts->setColumnStretch(columns, 1);
     connect(txtZS, &QLineEdit::textChanged, this, [this] { ui::clearIfNotNumeric(txtZS); });
 
     const Frame frame = buildFrame(QStringLiteral("项目（课题）完成单位及参加人数情况"),
@@ -148,7 +157,7 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
     Bindings bindings{ListBinding{form::cddw,
                                   u"dwqk",
                                   {{field::DWMC, u"String", Conv::Text, units_->column(1)},
-                                   {field::DWDM, u"String", Conv::Text, units_->column(2)},
+                                   {field::DWDM, u"String", Conv::UnitCode, units_->column(2)},
                                    {field::WCGZ, u"String", Conv::Text, units_->column(3)}},
                                   // A unit name of blanks is a filled row.
                                   store::save::FirstColumnTest::Raw},

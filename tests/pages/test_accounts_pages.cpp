@@ -17,6 +17,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -279,6 +283,81 @@ TEST_F(AccountsTest, Form12VersionsDifferInSubjectsAndReadOnlyBalances) {
     ordinary.txtHD(4)->setText(QStringLiteral("3"));
     typeText(ordinary.txtHD(13), QStringLiteral("9"));
     EXPECT_EQ(ordinary.txtHD(13)->text(), QStringLiteral("3"));
+}
+
+// The two versions share their title; the line under it tells them apart. Money, typed or
+// computed, is right-aligned.
+TEST_F(AccountsTest, Form12SaysWhichVersionItIsAndAlignsTheMoneyRight) {
+    ExpenditurePage ordinary(host, ExpenditurePage::Version::Ordinary);
+    ExpenditurePage fund(host, ExpenditurePage::Version::InnovationFund);
+    const std::pair<ExpenditurePage*, QString> cases[] = {
+        {&ordinary, QStringLiteral("（一般项目）")},
+        {&fund, QStringLiteral("（科技创新专项资金）")}};
+    for (const auto& [page, caption] : cases) {
+        auto* title = page->findChild<QLabel*>(QStringLiteral("lblTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("经费决算--经费支出"));
+        auto* version = page->findChild<QLabel*>(QStringLiteral("lblVersion"));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->text(), caption);
+        for (QLineEdit* money :
+             {page->txtYuS(0), page->txtPiZH(13), box(page, QStringLiteral("txtYuS_14")),
+              box(page, QStringLiteral("txtJieYU"))})
+            EXPECT_TRUE(money->alignment() & Qt::AlignRight) << money->objectName().toStdString();
+    }
+}
+
+// In the pane of the default window an identity number and a name of six characters show
+// whole, and the buttons sit inside the pane.
+TEST_F(AccountsTest, Form16ShowsWholeIdentityNumbersAndNamesInTheDefaultPane) {
+    QScrollArea pane; // as the main window hosts every page, 690×540 at its default size
+    pane.setWidgetResizable(true);
+    pane.setFrameShape(QFrame::NoFrame);
+    pane.resize(690, 540);
+    auto* page = new MembersPage(host); // the pane owns it
+    pane.setWidget(page);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    const auto shownWidth = [](QLineEdit* box) {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width();
+    };
+    for (int row : {0, MembersPage::kRows - 1}) {
+        SCOPED_TRACE(row);
+        const std::pair<QString, QString> cells[] = {
+            {QStringLiteral("txtNo_%1").arg(row), QStringLiteral("37020219700101888X")},
+            {QStringLiteral("txtName_%1").arg(row), QStringLiteral("欧阳娜仁其格")}};
+        for (const auto& [name, text] : cells) {
+            auto* cell = page->findChild<QLineEdit*>(name);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_GE(shownWidth(cell), cell->fontMetrics().horizontalAdvance(text))
+                << name.toStdString();
+        }
+    }
+    EXPECT_EQ(pane.horizontalScrollBar()->maximum(), 0);
+    const QRect next(page->cmdNext->mapTo(pane.viewport(), QPoint(0, 0)), page->cmdNext->size());
+    EXPECT_TRUE(pane.viewport()->rect().contains(next)) << next.bottom();
+}
+
+// The boxes of the three breakdowns stand in columns under the total.
+TEST_F(AccountsTest, Form15BreakdownBoxesLineUp) {
+    UnitsPage page(host);
+    page.resize(700, 500);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto x = [&](const QString& name) {
+        QWidget* w = page.findChild<QLineEdit*>(name);
+        return w ? w->mapTo(&page, QPoint(0, 0)).x() : -1;
+    };
+    EXPECT_EQ(x(QStringLiteral("txtZS")), x(QStringLiteral("txtZS_1_0")));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(x(QStringLiteral("txtZS_1_%1").arg(i)), x(QStringLiteral("txtZS_2_%1").arg(i)));
+        EXPECT_EQ(x(QStringLiteral("txtZS_1_%1").arg(i)), x(QStringLiteral("txtZS_3_%1").arg(i)));
+    }
+    EXPECT_EQ(x(QStringLiteral("txtZS_1_4")), x(QStringLiteral("txtZS_3_4")));
 }
 
 TEST_F(AccountsTest, Form12BalancesFollowTheCarriersAndTheTotals) {

@@ -1,6 +1,7 @@
 #include "FakePages.h"
 #include "TestSupport.h"
 #include "pages/BasicsPage.h"
+#include "pages/UnitCode.h"
 #include "store/Clock.h"
 #include "store/Codec.h"
 #include "store/Paths.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -88,6 +90,67 @@ TEST(Form1Code, OrganisationCodeCheckCharacter) {
     for (const Case& c : cases)
         EXPECT_EQ(BasicsPage::isValidEntpCode(QString::fromUtf16(c.code)), c.expected)
             << QString::fromUtf16(c.code).toStdString();
+}
+
+// The credit codes are made up for the test; each check character is computed from the
+// weights 1, 3, 9, 27, ... over the 31-character alphabet.
+TEST(Form1Code, CreditCodeGivesTheOrganisationCodeItHolds) {
+    const QString badCheck =
+        QStringLiteral("统一社会信用代码的校验码（第18位）不正确，请仔细检查！");
+    struct Case {
+        const char16_t* code;
+        const char16_t* organisationCode; // stored; empty when the code is refused
+        QString problem;
+    };
+    const Case cases[] = {
+        {u"913702021234567883", u"12345678-8", QString()},
+        {u"12370200ABCDEFGH5W", u"ABCDEFGH-5", QString()},
+        {u"5237020000000006X0", u"00000006-X", QString()}, // check value 31 is written 0
+        {u"913702021234567884", u"", badCheck},
+        {u"12370200ABCDEFGH5X", u"", badCheck},
+        {u"12370200abcdefgh5w", u"",
+         QStringLiteral("统一社会信用代码第9位“a”不是允许的字符（数字或除I、O、Z、S、V以外的"
+                        "大写英文字母），请仔细检查！")},
+        {u"91370202123456788I", u"",
+         QStringLiteral("统一社会信用代码第18位“I”不是允许的字符（数字或除I、O、Z、S、V以外的"
+                        "大写英文字母），请仔细检查！")},
+        // The whole code checks, yet the organisation code inside it does not.
+        {u"913702021234567870", u"",
+         QStringLiteral("统一社会信用代码中的组织机构代码12345678-7不正确，请仔细检查！")},
+        {u"91370202123456788", u"",
+         QStringLiteral("统一社会信用代码应为18位，现为17位，请仔细检查！")},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromUtf16(c.code);
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(BasicsPage::isValidEntpCode(code), c.problem);
+        const QString organisation = QString::fromUtf16(c.organisationCode);
+        EXPECT_EQ(pages::storedUnitCode(code), organisation.isEmpty() ? code : organisation);
+    }
+}
+
+TEST_F(Form1Test, CreditCodeIsSavedAsItsOrganisationCodeWithANoteBesideTheBox) {
+    BasicsPage page(host);
+    fillValid(page);
+    auto* note = page.findChild<QLabel*>(QStringLiteral("lblUnitCodeNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QString());
+
+    page.txtUnitCode->clear();
+    typeText(page.txtUnitCode, QStringLiteral("913702021234567884"));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("统一社会信用代码的校验码（第18位）不正确，请仔细检查！"));
+    EXPECT_EQ(page.saveFun(), note->text());
+
+    QTest::keyClick(page.txtUnitCode, Qt::Key_Backspace);
+    typeText(page.txtUnitCode, QStringLiteral("3"));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("由统一社会信用代码得出组织机构代码 12345678-8，保存为此代码"));
+    ASSERT_EQ(page.saveFun(), QString());
+    EXPECT_EQ(page.txtUnitCode->text(), QStringLiteral("913702021234567883")); // as typed
+    XmlDocument doc;
+    doc.load(store::dataFilePath());
+    EXPECT_EQ(field(doc, "UNITCODE"), QStringLiteral("12345678-8"));
 }
 
 TEST_F(Form1Test, ChecksRunInOrderAndTheFirstFailureWins) {

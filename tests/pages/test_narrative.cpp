@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using pages::NarrativePage;
 using store::XmlDocument;
 using testing_support::answerMessages;
@@ -240,6 +242,39 @@ TEST_P(NarrativePages, LengthLimitHoldsForTypingSettingAndPasting) {
         commit.setCommitString(QStringLiteral("\U00020000"));
         QApplication::sendEvent(edit, &commit);
         EXPECT_EQ(edit->toPlainText(), QString(limit - 1, u'c'));
+    }
+}
+
+TEST_P(NarrativePages, TheCountFollowsTypingUpToTheLimit) {
+    for (const BoxCase& b : GetParam().boxes) {
+        SCOPED_TRACE(str(b.control).toStdString());
+        QPlainTextEdit* edit = box(b);
+        auto* counter = page->findChild<QLabel*>(u"lblCount_"_s + str(b.control));
+        ASSERT_NE(counter, nullptr);
+        const auto shown = [&](int count) {
+            return u"已输入 %1 / %2 字"_s.arg(count).arg(b.limit);
+        };
+        EXPECT_EQ(counter->text(), shown(0));
+
+        typeText(edit, u"监测浮标"_s);
+        QTest::keyClick(edit, Qt::Key_Return); // a line break counts as one character
+        typeText(edit, u"6套"_s);
+        EXPECT_EQ(counter->text(), shown(7));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(counter->text(), shown(6));
+
+        edit->setPlainText(QString(b.limit - 1, u'前'));
+        edit->moveCursor(QTextCursor::End);
+        typeText(edit, u"一二"_s);
+        EXPECT_EQ(counter->text(), shown(b.limit));
+        EXPECT_TRUE(counter->styleSheet().isEmpty());
+
+        // A loaded text past the limit is kept whole, and the count says so in red.
+        edit->setPlainText(QString(b.limit + 5, u'长'));
+        EXPECT_EQ(counter->text(), shown(b.limit + 5));
+        EXPECT_TRUE(counter->styleSheet().contains(u"red"));
+        edit->clear();
+        EXPECT_EQ(counter->text(), shown(0));
     }
 }
 

@@ -1,10 +1,13 @@
 #include "TestSupport.h"
+#include "pages/Binding.h"
 #include "pages/RowGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,4 +53,54 @@ TEST(RowGrid, NamesCellsByColumnAndRowAndTabsRowByRow) {
     // The column's key filter is attached to every cell.
     QTest::keyClicks(grid.text(2, 3), QStringLiteral("1a2"));
     EXPECT_EQ(grid.text(2, 3)->text(), QStringLiteral("12"));
+}
+
+// A text put in from a loaded report shows its beginning, which names the thing; the whole
+// text is the tooltip and stays current as the user types. A fitted column shows its sample
+// whole even when the grid is squeezed.
+TEST(RowGrid, LoadedTextShowsItsBeginningAndTheWholeTextAsTooltip) {
+    RowGrid grid({{QStringLiteral("专利名称"),
+                   QStringLiteral("txtName"),
+                   CellKind::Text,
+                   100,
+                   {},
+                   QString(),
+                   4},
+                  {QStringLiteral("申请/授权号"),
+                   QStringLiteral("txtNo"),
+                   CellKind::Text,
+                   100,
+                   {},
+                   QString(),
+                   1}},
+                 2);
+    const QString number = QStringLiteral("ZL202310123456.7");
+    grid.fitColumn(1, number);
+    grid.resize(120, grid.sizeHint().height());
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    QLineEdit* name = grid.text(0, 0);
+    const QString title = QStringLiteral("一种赤潮监测浮标的锚系装置及其布放回收方法");
+    pages::assign(name, pages::Conv::Text, title);
+    EXPECT_EQ(name->cursorPosition(), 0);
+    EXPECT_EQ(name->toolTip(), title);
+
+    // Typing at the end keeps the caret there.
+    name->setFocus();
+    name->end(false);
+    testing_support::typeText(name, QStringLiteral("甲"));
+    EXPECT_EQ(name->cursorPosition(), title.size() + 1);
+    EXPECT_EQ(name->toolTip(), title + QStringLiteral("甲"));
+
+    QLineEdit* no = grid.text(1, 1);
+    pages::assign(no, pages::Conv::Text, number);
+    EXPECT_EQ(no->cursorPosition(), 0);
+    QStyleOptionFrame option;
+    option.initFrom(no);
+    option.lineWidth = no->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, no);
+    const QRect shown = no->style()->subElementRect(QStyle::SE_LineEditContents, &option, no);
+    EXPECT_GE(shown.width(), no->fontMetrics().horizontalAdvance(number))
+        << "box " << no->width() << " wide";
 }

@@ -408,3 +408,67 @@ TEST_F(EnterMovesOn, AFullAmountBoxEnteredByEnterIsTypedOver) {
 }
 
 } // namespace
+
+// Typing into a number box that shows "0" replaces the 0, however the box was entered.
+TEST(NumberBoxFocus, EnteringTheBoxSelectsItsContentSoTypingReplacesIt) {
+    enum class Way { Tab, Backtab, Click, EnterFromBefore };
+    struct Case {
+        KeyFilterKind kind;
+        Way way;
+        const char* name;
+    };
+    const Case cases[] = {
+        {KeyFilterKind::Amount, Way::Tab, "amount, Tab"},
+        {KeyFilterKind::Amount, Way::Click, "amount, click"},
+        {KeyFilterKind::Digit, Way::Backtab, "count, Shift+Tab"},
+        {KeyFilterKind::Digit, Way::Click, "count, click"},
+        {KeyFilterKind::Decimal, Way::EnterFromBefore, "decimal, Enter in the box before"},
+        {KeyFilterKind::Decimal, Way::Click, "decimal, click"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        ui::KeyFilter::attach(before, KeyFilterKind::EnterMovesOn);
+        auto* box = new QLineEdit(u"0"_s);
+        ui::KeyFilter::attach(box, c.kind);
+        auto* after = new QLineEdit;
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(box),
+                           static_cast<QWidget*>(after)})
+            layout->addWidget(w);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        switch (c.way) {
+        case Way::Tab:
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+            break;
+        case Way::Backtab:
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case Way::Click:
+            after->setFocus();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+            break;
+        case Way::EnterFromBefore:
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Return);
+            break;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_5);
+        EXPECT_EQ(box->text(), u"5");
+        QTest::keyClick(box, Qt::Key_0);
+        EXPECT_EQ(box->text(), u"50");
+
+        // A click into the box the user is already in places the caret, as everywhere.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        EXPECT_FALSE(box->hasSelectedText());
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_1);
+        EXPECT_EQ(box->text(), u"501");
+    }
+}

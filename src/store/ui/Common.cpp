@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,11 +90,30 @@ bool NumberValidator::eventFilter(QObject* watched, QEvent* event) {
     if (watched != box_)
         return false;
     switch (event->type()) {
+    case QEvent::FocusIn: {
+        // Entering a number box selects what it holds, so a typed figure replaces the "0"
+        // instead of joining it. A click places the caret on its press, so the click's
+        // release selects, unless the user dragged a selection of their own.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        selectOnRelease_ = reason == Qt::MouseFocusReason;
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason)
+            box_->selectAll();
+        return false;
+    }
+    case QEvent::FocusOut:
+        selectOnRelease_ = false;
+        return false;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
             return refusePaste(QGuiApplication::clipboard()->text());
         return false;
     case QEvent::MouseButtonRelease:
+        if (selectOnRelease_) {
+            selectOnRelease_ = false;
+            if (!box_->hasSelectedText())
+                box_->selectAll();
+        }
         // Pasting the selection with the middle button, where the platform has one.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
             QGuiApplication::clipboard()->supportsSelection())

@@ -19,7 +19,8 @@ void installErrorReporter();
 // Keeps what the user types or pastes into a number box to numbers of its kind and what is
 // on the way to one (store::classifyEntry). Anything else is refused as a whole: the box
 // keeps its text and the system beeps. A paste is judged whole, before the box would cut
-// it to its length; dropping text on the box is off. Text set from code is not refused
+// it to its length; dropping text on the box is off. Entering the box, by key or by click,
+// selects its content, so what is typed replaces it. Text set from code is not refused
 // here; the box's change handling decides about it with clearIfNotNumeric.
 class NumberValidator : public QValidator {
     Q_OBJECT
@@ -42,7 +43,8 @@ private:
 
     QLineEdit* box_;
     store::NumberKind kind_;
-    mutable QString refusedText_; // what validate refused last, until the box reports it
+    mutable QString refusedText_;  // what validate refused last, until the box reports it
+    bool selectOnRelease_ = false; // the focus came with a click that is not released yet
 };
 
 // Makes box a number box of that kind; a numeric key filter does this on its own.

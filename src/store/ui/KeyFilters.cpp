@@ -65,6 +65,9 @@ KeyFilter::KeyFilter(QWidget* widget, KeyFilterKind kind, int totalLength, int d
             acceptNumbers(box, store::NumberKind::Whole);
         else if (kind == KeyFilterKind::Decimal || kind == KeyFilterKind::Amount)
             acceptNumbers(box, store::NumberKind::Decimal);
+        // Amounts are money, which is read right-aligned, units under units.
+        if (kind == KeyFilterKind::Amount)
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 

@@ -34,7 +34,8 @@ enum class KeyFilterKind { EnterMovesOn, Digit, Decimal, Amount };
 // Applies one of the filters to a widget's typed characters. Keys that type nothing
 // (arrows, Delete, Tab itself) and Ctrl shortcuts are left to the widget; Alt + key, once no
 // mnemonic took it, is dropped without a beep. A numeric filter on a text box also
-// makes it a number box (acceptNumbers): whole numbers for Digit, decimals otherwise.
+// makes it a number box (acceptNumbers): whole numbers for Digit, decimals otherwise; an
+// Amount box is right-aligned, as money is read.
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
