@@ -151,11 +151,11 @@ bool EquipmentPage::eventFilter(QObject* watched, QEvent* event) {
 void EquipmentPage::checkPriceOnLeaving(QLineEdit* price) {
     if (!priceTooLow(price))
         return;
-    // Emptied before the message, so the focus moving to the message box finds nothing to
-    // check again.
-    price->clear();
+    // The price stays as typed, selected, so the next key replaces it; the message box taking
+    // the focus is no leaving of the box (see eventFilter).
     ui::message(this, priceMessage());
     price->setFocus(Qt::OtherFocusReason);
+    price->selectAll();
 }
 
 QList<Problem> EquipmentPage::check() const {

@@ -518,10 +518,12 @@ TEST_F(AccountsTest, Form14RefusesAPriceBelowFiveOnLeavingTheBox) {
     auto seen = answerMessages([&] { QTest::keyClick(price, Qt::Key_Tab); }, {kOk});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！"));
-    EXPECT_EQ(price->text(), QString());
+    // What the user typed is never emptied by a check: it stays, selected for retyping.
+    EXPECT_EQ(price->text(), QStringLiteral("4.5"));
     activate(page); // the window system gives the page back its activation
     EXPECT_EQ(QApplication::focusWidget(), price);
 
+    QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
     typeText(price, QStringLiteral("5"));
     seen = answerMessages([&] { QTest::keyClick(price, Qt::Key_Tab); });
     EXPECT_TRUE(seen.empty());

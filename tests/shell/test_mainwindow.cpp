@@ -582,14 +582,17 @@ TEST(MainWindow, AMnemonicLetsTheEditedBoxFinishBeforeThePageIsSaved) {
     ASSERT_EQ(QApplication::focusWidget(), price);
     typeText(price, QStringLiteral("3")); // below the price the list is for
 
-    // Leaving the box empties it with its own message; the save then finds nothing wrong.
-    // Saved first, the page would refuse with the row's message and stay.
-    auto seen = answerMessages([&] {
+    // Leaving the box raises its own message first; only then does the save run, which
+    // refuses with the row named. The price stays as typed: a check never empties it.
+    const auto seen = answerMessages([&] {
         QTest::keyClick(price, Qt::Key_N, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->currentPage() != u"Form14"; }, 3000));
+        // The mnemonic and the box's handling arrive as events; both messages come in turn,
+        // each answered at once.
+        QTest::qWait(1000);
     });
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].text, QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！"));
-    EXPECT_EQ(price->text(), QString());
-    EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form15"));
+    EXPECT_EQ(seen[1].text, QStringLiteral("第1行：请填写单价5万元及以上的大型仪器和成套设备！"));
+    EXPECT_EQ(price->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.window->currentPage(), QStringLiteral("Form14"));
 }
