@@ -23,8 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,6 +97,15 @@ QString sizeText(qint64 bytes) {
     if (bytes < 1024 * 1024)
         return QStringLiteral("%1 KB").arg(double(bytes) / 1024, 0, 'f', 1);
     return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
+
+// A long name is cut in the middle, keeping its end and extension; the whole name is in the
+// tooltip.
+QString shortName(const QString& name) {
+    constexpr qsizetype kHead = 6, kTail = 7;
+    if (name.size() <= kHead + kTail + 1)
+        return name;
+    return name.left(kHead) + u'…' + name.right(kTail);
 }
 
 // The original names live beside the working copies, each with the size and digest of the
@@ -202,27 +209,28 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
     layout->addLayout(row({cmdMakeReport, cmdOpenSQS, cmb_gzbg, cmb_jsbg, cmb_zpwj}));
     layout->addLayout(row({cmdSave, cmdPrevious, cmdSubmit, Close}));
 
-    auto* documents = new QGroupBox(QStringLiteral("已上传的文档"), this);
-    auto* grid = new QGridLayout(documents);
-    int gridRow = 0;
+    // One row for the three, so the page still fits the default window with the problem
+    // list below.
+    QWidget* documents = this;
+    auto* documentRow = new QHBoxLayout;
     const auto line = [&](const char* labelName, const char* removeName, const QString& what) {
         auto* label = new QLabel(documents);
         label->setObjectName(QString::fromLatin1(labelName));
         label->setTextFormat(Qt::PlainText); // a file name is never markup
-        label->setWordWrap(true);
+        // The name is shortened rather than wrapped, so the row keeps its two lines.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto* remove =
             pages::namedButton(documents, QStringLiteral("删除"), QString::fromLatin1(removeName));
         remove->setToolTip(QStringLiteral("删除已上传的") + what);
-        grid->addWidget(label, gridRow, 0);
-        grid->addWidget(remove, gridRow, 1);
-        ++gridRow;
+        documentRow->addWidget(label, 1);
+        documentRow->addWidget(remove);
+        documentRow->addSpacing(12);
         return std::pair{label, remove};
     };
     std::tie(lblGzbg, cmdRemoveGzbg) = line("lblGzbg", "cmdRemoveGzbg", QStringLiteral("工作报告"));
     std::tie(lblJsbg, cmdRemoveJsbg) = line("lblJsbg", "cmdRemoveJsbg", QStringLiteral("技术报告"));
     std::tie(lblZpwj, cmdRemoveZpwj) = line("lblZpwj", "cmdRemoveZpwj", QStringLiteral("照片文件"));
-    grid->setColumnStretch(0, 1);
-    layout->addWidget(documents);
+    layout->addLayout(documentRow);
 
     cmdCheckAll =
         pages::namedButton(this, QStringLiteral("全面检查(&K)"), QStringLiteral("cmdCheckAll"));
@@ -435,10 +443,12 @@ void Form17::refreshAttachments() {
             QString name = rememberedName(names, a.target, path);
             if (name.isEmpty())
                 name = a.target;
-            a.label->setText(
-                QStringLiteral("%1：%2（%3）").arg(a.caption, name, sizeText(info.size())));
+            a.label->setText(QStringLiteral("%1（%2）\n%3")
+                                 .arg(a.caption, sizeText(info.size()), shortName(name)));
+            a.label->setToolTip(name);
         } else {
             a.label->setText(a.caption + QStringLiteral("：未上传"));
+            a.label->setToolTip({});
         }
         a.remove->setEnabled(present);
     }

@@ -656,19 +656,24 @@ TEST(Form17Attachments, ListedWithNameAndSizeRemovedAndReplaced) {
         f.press(f.page->cmb_gzbg, {}, f.outsideFile(QStringLiteral("年度工作报告.docx"), work))
             .empty());
     EXPECT_EQ(f.page->lblGzbg->text(),
-              QStringLiteral("工作报告：年度工作报告.docx（%1 字节）").arg(work.size()));
+              QStringLiteral("工作报告（%1 字节）\n年度工作报告.docx").arg(work.size()));
     EXPECT_TRUE(f.page->cmdRemoveGzbg->isEnabled());
 
     QByteArray photos = kPdfHeader + QByteArray(1536 * 1024, 'x');
     ASSERT_TRUE(
         f.press(f.page->cmb_zpwj, {}, f.outsideFile(QStringLiteral("照片.pdf"), photos)).empty());
-    EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件：照片.pdf（1.5 MB）"));
+    EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件（1.5 MB）\n照片.pdf"));
+    // A long name is shortened in the line and whole in the tooltip.
+    const QString longName = QStringLiteral("2024年度科技项目技术报告（修改后终稿）.pdf");
+    ASSERT_TRUE(f.press(f.page->cmb_jsbg, {}, f.outsideFile(longName, kPdfHeader)).empty());
+    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（9 字节）\n2024年度…终稿）.pdf"));
+    EXPECT_EQ(f.page->lblJsbg->toolTip(), longName);
 
     // Replacing is picking again.
     const QByteArray second = kPdfHeader + QByteArray(3000, 'y');
     ASSERT_TRUE(
         f.press(f.page->cmb_gzbg, {}, f.outsideFile(QStringLiteral("修改稿.pdf"), second)).empty());
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告：修改稿.pdf（2.9 KB）"));
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（2.9 KB）\n修改稿.pdf"));
     EXPECT_EQ(f.folder.read(QStringLiteral("gzbg.doc")), second);
 
     // Removing asks first; "否" keeps the copy.
@@ -681,7 +686,7 @@ TEST(Form17Attachments, ListedWithNameAndSizeRemovedAndReplaced) {
     EXPECT_FALSE(f.folder.exists(QStringLiteral("gzbg.doc")));
     EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告：未上传"));
     EXPECT_FALSE(f.page->cmdRemoveGzbg->isEnabled());
-    EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件：照片.pdf（1.5 MB）"));
+    EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件（1.5 MB）\n照片.pdf"));
 
     // The submit now asks for the work report again.
     f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
@@ -704,16 +709,16 @@ TEST(Form17Attachments, TheListFollowsTheWorkingCopiesOnDisk) {
     ASSERT_TRUE(QFile::remove(f.folder.file(QStringLiteral("2.doc"))));
     f.folder.write(QStringLiteral("gzbg.doc"), kPdfHeader);
     f.page->show();
-    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告：jsbg.doc（16 字节）"));
+    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（16 字节）\njsbg.doc"));
     EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件：未上传"));
     EXPECT_FALSE(f.page->cmdRemoveZpwj->isEnabled());
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告：gzbg.doc（9 字节）"));
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（9 字节）\ngzbg.doc"));
 
     // A side file that is not ours changes only the names shown.
     f.page->hide();
     f.folder.write(QStringLiteral("attachments.json"), "[not json");
     f.page->show();
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告：gzbg.doc（9 字节）"));
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（9 字节）\ngzbg.doc"));
     EXPECT_EQ(texts(f.press(f.page->cmdRemoveGzbg, {kYes})),
               QStringList{QStringLiteral("确定要删除已上传的工作报告“gzbg.doc”吗？")});
     EXPECT_FALSE(f.folder.exists(QStringLiteral("gzbg.doc")));
