@@ -270,6 +270,11 @@ DocumentVerdict judgePdf(const QByteArray& bytes) {
             return refuse(DocumentVerdict::Refusal::Encrypted,
                           QStringLiteral("PDF with an /Encrypt entry"));
     }
+    // Readers look for the end marker in the last 1024 bytes; without it the file was cut
+    // short, typically an interrupted download.
+    if (!bytes.right(1024).contains("%%EOF"))
+        return refuse(DocumentVerdict::Refusal::Damaged,
+                      QStringLiteral("PDF without %%EOF near its end"));
     return accept(DocumentKind::Pdf);
 }
 

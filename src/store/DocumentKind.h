@@ -8,7 +8,8 @@
 //   information block. WPS Office saves its ".wps" the same way, so those pass as Word 97;
 //   older Kingsoft WPS formats have no such stream and are refused.
 // - Word 2007 and later: a ZIP package holding "word/document.xml".
-// - PDF: "%PDF-" within the first 1024 bytes, as readers allow.
+// - PDF: "%PDF-" within the first 1024 bytes and "%%EOF" within the last 1024, as readers
+//   allow.
 // Refused as password-protected: a compound file with "EncryptionInfo" or "EncryptedPackage"
 // in its root (an encrypted Word 2007 file is such a container), a Word 97 file with the
 // encrypted flag set, a PDF with an /Encrypt entry.

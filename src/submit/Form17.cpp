@@ -103,9 +103,12 @@ QString sizeText(qint64 bytes) {
 // tooltip.
 QString shortName(const QString& name) {
     constexpr qsizetype kHead = 6, kTail = 7;
-    if (name.size() <= kHead + kTail + 1)
+    if (name.size() <= kHead + kTail + 2)
         return name;
-    return name.left(kHead) + u'…' + name.right(kTail);
+    // Never half of a character outside the basic plane.
+    const qsizetype head = name[kHead - 1].isHighSurrogate() ? kHead + 1 : kHead;
+    const qsizetype tail = name[name.size() - kTail].isLowSurrogate() ? kTail + 1 : kTail;
+    return name.left(head) + u'…' + name.right(tail);
 }
 
 // The original names live beside the working copies, each with the size and digest of the

@@ -148,8 +148,8 @@ TEST(DocumentKind, AcceptsWordAndPdfByContentAndRefusesTheRestWithTheirReason) {
         {"PDF", kPdf, Refusal::None, DocumentKind::Pdf},
         {"PDF after a few bytes of rubbish", "\xEF\xBB\xBF" + kPdf, Refusal::None,
          DocumentKind::Pdf},
-        {"PDF naming only EncryptMetadata", "%PDF-1.7\n<</EncryptMetadata false>>\n", Refusal::None,
-         DocumentKind::Pdf},
+        {"PDF naming only EncryptMetadata", "%PDF-1.7\n<</EncryptMetadata false>>\n%%EOF",
+         Refusal::None, DocumentKind::Pdf},
 
         {"empty", QByteArray(), Refusal::Empty},
         {"PNG", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), Refusal::NotADocument},
@@ -170,6 +170,7 @@ TEST(DocumentKind, AcceptsWordAndPdfByContentAndRefusesTheRestWithTheirReason) {
          Refusal::NotADocument},
         {"a spreadsheet package", zipWith({QStringLiteral("xl/workbook.xml")}),
          Refusal::NotADocument},
+        {"PDF cut short", kPdf.left(kPdf.size() - 8), Refusal::Damaged},
         {"a broken package", QByteArray("PK\x03\x04 not really a zip", 24), Refusal::Damaged},
 
         {"Word 97 marked encrypted",

@@ -40,6 +40,10 @@ const QString kGenerated =
 const QString kNotYetWritten = QStringLiteral("上报文件尚未生成");
 const QString kSubmitted = QStringLiteral("结项报告书提交成功！");
 const QByteArray kPdfHeader = "%PDF-1.4\n";
+// The smallest file the pickers take for a PDF: its header and its end marker.
+QByteArray pdf(const QByteArray& body = {}) {
+    return kPdfHeader + body + "\n%%EOF\n";
+}
 
 // The five parts the completeness check asks for, and little else.
 const QByteArray kCompleteReport =
@@ -290,6 +294,7 @@ TEST(Form17Pickers, CopyUpToTenMegabytesAndRefuseOneByteMore) {
     Fixture f;
     QByteArray atLimit(static_cast<qsizetype>(Form17::kMaxAttachmentBytes), 'a');
     atLimit.replace(0, kPdfHeader.size(), kPdfHeader);
+    atLimit.replace(atLimit.size() - 6, 6, "%%EOF\n");
     const QString fits = f.outsideFile(QStringLiteral("fits.doc"), atLimit);
     const QString tooBig = f.outsideFile(QStringLiteral("big.doc"), atLimit + 'b');
     for (const Picker& p : kPickers) {
@@ -315,7 +320,7 @@ TEST(Form17Pickers, CopyUpToTenMegabytesAndRefuseOneByteMore) {
 
 TEST(Form17Pickers, ACopyThatFailsIsReportedAndLogged) {
     Fixture f;
-    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), kPdfHeader + "work");
+    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), pdf("work"));
     for (const Picker& p : kPickers) {
         // A folder where the attachment should go cannot be replaced.
         ASSERT_TRUE(QDir().mkpath(f.folder.file(p.target)));
@@ -408,11 +413,11 @@ TEST(Form17Submit, TheWholeRoadFromGeneratingToThePackage) {
     Fixture f;
     f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
     ASSERT_EQ(texts(f.press(f.page->cmdMakeReport)), (QStringList{kCloseWord, kGenerated}));
-    const QByteArray technical = kPdfHeader + "technical report, a little longer";
+    const QByteArray technical = pdf("technical report, a little longer");
     const std::pair<QPushButton*, QByteArray> attachments[] = {
-        {f.page->cmb_gzbg, kPdfHeader + "work report"},
+        {f.page->cmb_gzbg, pdf("work report")},
         {f.page->cmb_jsbg, technical},
-        {f.page->cmb_zpwj, kPdfHeader + "photos"},
+        {f.page->cmb_zpwj, pdf("photos")},
     };
     for (const auto& [button, bytes] : attachments)
         ASSERT_TRUE(
@@ -522,8 +527,7 @@ const QString kTooLarge = QStringLiteral("文件超过了系统允许的大小")
 
 TEST(Form17Pickers, AFullDiskKeepsTheEarlierAttachmentAndSaysWhy) {
     Fixture f;
-    const QString chosen =
-        f.outsideFile(QStringLiteral("a.doc"), kPdfHeader + noise(100 * 1024, 1));
+    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), pdf(noise(100 * 1024, 1)));
     for (const Picker& p : kPickers) {
         SCOPED_TRACE(p.target.toStdString());
         f.folder.write(p.target, "an older attachment");
@@ -659,18 +663,18 @@ TEST(Form17Attachments, ListedWithNameAndSizeRemovedAndReplaced) {
               QStringLiteral("工作报告（%1 字节）\n年度工作报告.docx").arg(work.size()));
     EXPECT_TRUE(f.page->cmdRemoveGzbg->isEnabled());
 
-    QByteArray photos = kPdfHeader + QByteArray(1536 * 1024, 'x');
+    QByteArray photos = pdf(QByteArray(1536 * 1024, 'x'));
     ASSERT_TRUE(
         f.press(f.page->cmb_zpwj, {}, f.outsideFile(QStringLiteral("照片.pdf"), photos)).empty());
     EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件（1.5 MB）\n照片.pdf"));
     // A long name is shortened in the line and whole in the tooltip.
     const QString longName = QStringLiteral("2024年度科技项目技术报告（修改后终稿）.pdf");
-    ASSERT_TRUE(f.press(f.page->cmb_jsbg, {}, f.outsideFile(longName, kPdfHeader)).empty());
-    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（9 字节）\n2024年度…终稿）.pdf"));
+    ASSERT_TRUE(f.press(f.page->cmb_jsbg, {}, f.outsideFile(longName, pdf())).empty());
+    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（16 字节）\n2024年度…终稿）.pdf"));
     EXPECT_EQ(f.page->lblJsbg->toolTip(), longName);
 
     // Replacing is picking again.
-    const QByteArray second = kPdfHeader + QByteArray(3000, 'y');
+    const QByteArray second = pdf(QByteArray(3000, 'y'));
     ASSERT_TRUE(
         f.press(f.page->cmb_gzbg, {}, f.outsideFile(QStringLiteral("修改稿.pdf"), second)).empty());
     EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（2.9 KB）\n修改稿.pdf"));
@@ -691,7 +695,7 @@ TEST(Form17Attachments, ListedWithNameAndSizeRemovedAndReplaced) {
     // The submit now asks for the work report again.
     f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
     f.folder.write(kBase + QStringLiteral(".doc"), "report");
-    f.folder.write(QStringLiteral("jsbg.doc"), kPdfHeader);
+    f.folder.write(QStringLiteral("jsbg.doc"), pdf());
     EXPECT_EQ(texts(f.press(f.page->cmdSubmit)),
               QStringList{QStringLiteral("您还未上传工作报告，请上传完毕后再提交！")});
 }
@@ -700,25 +704,25 @@ TEST(Form17Attachments, ListedWithNameAndSizeRemovedAndReplaced) {
 // program) is shown as it is, never under a name that belonged to another file.
 TEST(Form17Attachments, TheListFollowsTheWorkingCopiesOnDisk) {
     Fixture f;
-    ASSERT_TRUE(f.press(f.page->cmb_jsbg, {}, f.outsideFile(QStringLiteral("技术.pdf"), kPdfHeader))
-                    .empty());
-    ASSERT_TRUE(f.press(f.page->cmb_zpwj, {}, f.outsideFile(QStringLiteral("照片.pdf"), kPdfHeader))
-                    .empty());
+    ASSERT_TRUE(
+        f.press(f.page->cmb_jsbg, {}, f.outsideFile(QStringLiteral("技术.pdf"), pdf())).empty());
+    ASSERT_TRUE(
+        f.press(f.page->cmb_zpwj, {}, f.outsideFile(QStringLiteral("照片.pdf"), pdf())).empty());
     f.page->hide();
-    f.folder.write(QStringLiteral("jsbg.doc"), kPdfHeader + "changed");
+    f.folder.write(QStringLiteral("jsbg.doc"), pdf("changed"));
     ASSERT_TRUE(QFile::remove(f.folder.file(QStringLiteral("2.doc"))));
-    f.folder.write(QStringLiteral("gzbg.doc"), kPdfHeader);
+    f.folder.write(QStringLiteral("gzbg.doc"), pdf());
     f.page->show();
-    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（16 字节）\njsbg.doc"));
+    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（23 字节）\njsbg.doc"));
     EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件：未上传"));
     EXPECT_FALSE(f.page->cmdRemoveZpwj->isEnabled());
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（9 字节）\ngzbg.doc"));
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（16 字节）\ngzbg.doc"));
 
     // A side file that is not ours changes only the names shown.
     f.page->hide();
     f.folder.write(QStringLiteral("attachments.json"), "[not json");
     f.page->show();
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（9 字节）\ngzbg.doc"));
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（16 字节）\ngzbg.doc"));
     EXPECT_EQ(texts(f.press(f.page->cmdRemoveGzbg, {kYes})),
               QStringList{QStringLiteral("确定要删除已上传的工作报告“gzbg.doc”吗？")});
     EXPECT_FALSE(f.folder.exists(QStringLiteral("gzbg.doc")));
