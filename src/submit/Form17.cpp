@@ -214,16 +214,15 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
 
     // One row for the three, so the page still fits the default window with the problem
     // list below.
-    QWidget* documents = this;
     auto* documentRow = new QHBoxLayout;
     const auto line = [&](const char* labelName, const char* removeName, const QString& what) {
-        auto* label = new QLabel(documents);
+        auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(labelName));
         label->setTextFormat(Qt::PlainText); // a file name is never markup
         // The name is shortened rather than wrapped, so the row keeps its two lines.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto* remove =
-            pages::namedButton(documents, QStringLiteral("删除"), QString::fromLatin1(removeName));
+            pages::namedButton(this, QStringLiteral("删除"), QString::fromLatin1(removeName));
         remove->setToolTip(QStringLiteral("删除已上传的") + what);
         documentRow->addWidget(label, 1);
         documentRow->addWidget(remove);
