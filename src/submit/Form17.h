@@ -4,12 +4,16 @@
 #include "pages/Page.h"
 #include "report/FieldMap.h"
 
+#include <QString>
+
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QShowEvent;
 
 namespace submit {
 
@@ -57,11 +61,37 @@ public:
     QPushButton* cmdPreview;
     QPushButton* cmdExportPdf;
     QListWidget* lstProblems;
+    // One line per attachment: what was chosen and its size, or "未上传".
+    QLabel* lblGzbg;
+    QLabel* lblJsbg;
+    QLabel* lblZpwj;
+    QPushButton* cmdRemoveGzbg;
+    QPushButton* cmdRemoveJsbg;
+    QPushButton* cmdRemoveZpwj;
+
+    // The side file in the work folder that remembers each attachment's original name.
+    static QString attachmentNamesFile();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    struct Attachment {
+        QString target;  // the working copy, "gzbg.doc"
+        QString caption; // "工作报告"
+        QString tooLarge;
+        QString procedure;
+        QPushButton* pick;
+        QLabel* label;
+        QPushButton* remove;
+    };
+
     void cmdMakeReport_Click();
     void cmdOpenSQS_Click();
-    void pickAttachment(const QString& target, const QString& tooLarge, const QString& procedure);
+    void pickAttachment(const Attachment& a);
+    void removeAttachment(const Attachment& a);
+    // Shows each attachment as it is on disk now.
+    void refreshAttachments();
     void cmdSubmit_Click();
     // Copies the documents into "attach" and records each in the manifest; false when the
     // submit must stop (the user has been told).
@@ -71,6 +101,7 @@ private:
     void showFindings(const QList<pages::Finding>& findings);
 
     QList<pages::Finding> findings_;
+    std::vector<Attachment> attachments_;
 };
 
 } // namespace submit

@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "store/Manifest.h"
 #include "store/Paths.h"
+#include "store/ZipArchive.h"
 #include "submit/Form17.h"
 #include "submit/Zip.h"
 
@@ -40,6 +41,11 @@ const QString kGenerated =
     QStringLiteral("结项报告已生成，请继续提交工作报告和技术报告，然后点击提交生成上报文件！");
 const QString kNotYetWritten = QStringLiteral("上报文件尚未生成");
 const QString kSubmitted = QStringLiteral("结项报告书提交成功！");
+const QByteArray kPdfHeader = "%PDF-1.4\n";
+// The smallest file the pickers take for a PDF: its header and its end marker.
+QByteArray pdf(const QByteArray& body = {}) {
+    return kPdfHeader + body + "\n%%EOF\n";
+}
 
 // The five parts the completeness check asks for, and little else.
 const QByteArray kCompleteReport =
@@ -289,7 +295,8 @@ const Picker kPickers[] = {
 TEST(Form17Pickers, CopyUpToTenMegabytesAndRefuseOneByteMore) {
     Fixture f;
     QByteArray atLimit(static_cast<qsizetype>(Form17::kMaxAttachmentBytes), 'a');
-    atLimit.replace(0, 6, "header");
+    atLimit.replace(0, kPdfHeader.size(), kPdfHeader);
+    atLimit.replace(atLimit.size() - 6, 6, "%%EOF\n");
     const QString fits = f.outsideFile(QStringLiteral("fits.doc"), atLimit);
     const QString tooBig = f.outsideFile(QStringLiteral("big.doc"), atLimit + 'b');
     for (const Picker& p : kPickers) {
@@ -315,7 +322,7 @@ TEST(Form17Pickers, CopyUpToTenMegabytesAndRefuseOneByteMore) {
 
 TEST(Form17Pickers, ACopyThatFailsIsReportedAndLogged) {
     Fixture f;
-    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), "work");
+    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), pdf("work"));
     for (const Picker& p : kPickers) {
         // A folder where the attachment should go cannot be replaced.
         ASSERT_TRUE(QDir().mkpath(f.folder.file(p.target)));
@@ -408,11 +415,11 @@ TEST(Form17Submit, TheWholeRoadFromGeneratingToThePackage) {
     Fixture f;
     f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
     ASSERT_EQ(texts(f.press(f.page->cmdMakeReport)), (QStringList{kCloseWord, kGenerated}));
-    const QByteArray technical = "technical report, a little longer";
+    const QByteArray technical = pdf("technical report, a little longer");
     const std::pair<QPushButton*, QByteArray> attachments[] = {
-        {f.page->cmb_gzbg, "work report"},
+        {f.page->cmb_gzbg, pdf("work report")},
         {f.page->cmb_jsbg, technical},
-        {f.page->cmb_zpwj, "photos"},
+        {f.page->cmb_zpwj, pdf("photos")},
     };
     for (const auto& [button, bytes] : attachments)
         ASSERT_TRUE(
@@ -522,7 +529,7 @@ const QString kTooLarge = QStringLiteral("文件超过了系统允许的大小")
 
 TEST(Form17Pickers, AFullDiskKeepsTheEarlierAttachmentAndSaysWhy) {
     Fixture f;
-    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), noise(100 * 1024, 1));
+    const QString chosen = f.outsideFile(QStringLiteral("a.doc"), pdf(noise(100 * 1024, 1)));
     for (const Picker& p : kPickers) {
         SCOPED_TRACE(p.target.toStdString());
         f.folder.write(p.target, "an older attachment");
@@ -614,4 +621,140 @@ TEST(Form17Preview, ThePreviewButtonShowsTheReportAndExportWritesAPdf) {
     QFile written(pdf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(5) == "%PDF-");
+}
+
+namespace {
+QByteArray docx() {
+    store::ZipWriter zip = store::ZipWriter::inMemory();
+    EXPECT_TRUE(zip.addBytes(QStringLiteral("[Content_Types].xml"), "<Types/>",
+                             store::ZipCompression::Deflate));
+    EXPECT_TRUE(zip.addBytes(QStringLiteral("word/document.xml"), "<w:document/>",
+                             store::ZipCompression::Deflate));
+    EXPECT_TRUE(zip.commit());
+    return zip.bytes();
+}
+const QString kYes = QStringLiteral("是(&Y)");
+const QString kNo = QStringLiteral("否(&N)");
+} // namespace
+
+TEST(Form17Pickers, TakeOnlyWordOrPdfDocumentsWithoutPassword) {
+    const QString notADocument = QStringLiteral("所选文件不是Word或PDF文档");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString refusal; // "" when taken
+    } cases[] = {
+        {"报告.docx", docx(), {}},
+        {"报告.pdf", kPdfHeader + "trailer<</Root 1 0 R>>\n%%EOF\n", {}},
+        {"picture.doc", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), notADocument},
+        {"notes.doc", "这不是Word文档", notADocument},
+        {"sheet.docx", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), notADocument},
+        {"empty.doc", QByteArray(), QStringLiteral("所选文件是空文件")},
+        {"locked.pdf", kPdfHeader + "trailer<</Root 1 0 R/Encrypt 5 0 R>>\n%%EOF\n",
+         QStringLiteral("所选文件设有密码，请去掉密码后重新上传")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const QString chosen = f.outsideFile(QString::fromUtf8(c.name), c.bytes);
+        for (const Picker& p : kPickers) {
+            f.folder.write(p.target, "an older attachment");
+            const auto seen = f.press(f.page->*(p.button), {}, chosen);
+            if (c.refusal.isEmpty()) {
+                EXPECT_TRUE(seen.empty());
+                EXPECT_EQ(f.folder.read(p.target), c.bytes);
+            } else {
+                EXPECT_EQ(texts(seen), QStringList{c.refusal});
+                EXPECT_EQ(f.folder.read(p.target), "an older attachment");
+            }
+        }
+    }
+}
+
+TEST(Form17Attachments, ListedWithNameAndSizeRemovedAndReplaced) {
+    Fixture f;
+    const std::tuple<QLabel*, QPushButton*, QString> lines[] = {
+        {f.page->lblGzbg, f.page->cmdRemoveGzbg, QStringLiteral("工作报告：未上传")},
+        {f.page->lblJsbg, f.page->cmdRemoveJsbg, QStringLiteral("技术报告：未上传")},
+        {f.page->lblZpwj, f.page->cmdRemoveZpwj, QStringLiteral("照片文件：未上传")},
+    };
+    for (const auto& [label, remove, empty] : lines) {
+        EXPECT_EQ(label->text(), empty);
+        EXPECT_FALSE(remove->isEnabled());
+    }
+    for (const char* name :
+         {"lblGzbg", "lblJsbg", "lblZpwj", "cmdRemoveGzbg", "cmdRemoveJsbg", "cmdRemoveZpwj"})
+        EXPECT_NE(f.page->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+
+    const QByteArray work = docx();
+    ASSERT_TRUE(
+        f.press(f.page->cmb_gzbg, {}, f.outsideFile(QStringLiteral("年度工作报告.docx"), work))
+            .empty());
+    EXPECT_EQ(f.page->lblGzbg->text(),
+              QStringLiteral("工作报告（%1 字节）\n年度工作报告.docx").arg(work.size()));
+    EXPECT_TRUE(f.page->cmdRemoveGzbg->isEnabled());
+
+    QByteArray photos = pdf(QByteArray(1536 * 1024, 'x'));
+    ASSERT_TRUE(
+        f.press(f.page->cmb_zpwj, {}, f.outsideFile(QStringLiteral("照片.pdf"), photos)).empty());
+    EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件（1.5 MB）\n照片.pdf"));
+    // A long name is shortened in the line and whole in the tooltip.
+    const QString longName = QStringLiteral("2024年度科技项目技术报告（修改后终稿）.pdf");
+    ASSERT_TRUE(f.press(f.page->cmb_jsbg, {}, f.outsideFile(longName, pdf())).empty());
+    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（16 字节）\n2024年度…终稿）.pdf"));
+    EXPECT_EQ(f.page->lblJsbg->toolTip(), longName);
+
+    // Replacing is picking again.
+    const QByteArray second = pdf(QByteArray(3000, 'y'));
+    ASSERT_TRUE(
+        f.press(f.page->cmb_gzbg, {}, f.outsideFile(QStringLiteral("修改稿.pdf"), second)).empty());
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（2.9 KB）\n修改稿.pdf"));
+    EXPECT_EQ(f.folder.read(QStringLiteral("gzbg.doc")), second);
+
+    // Removing asks first; "否" keeps the copy.
+    const QString question = QStringLiteral("确定要删除已上传的工作报告“修改稿.pdf”吗？");
+    auto seen = f.press(f.page->cmdRemoveGzbg, {kNo});
+    EXPECT_EQ(texts(seen), QStringList{question});
+    EXPECT_TRUE(f.folder.exists(QStringLiteral("gzbg.doc")));
+    seen = f.press(f.page->cmdRemoveGzbg, {kYes});
+    EXPECT_EQ(texts(seen), QStringList{question});
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("gzbg.doc")));
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告：未上传"));
+    EXPECT_FALSE(f.page->cmdRemoveGzbg->isEnabled());
+    EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件（1.5 MB）\n照片.pdf"));
+
+    // The submit now asks for the work report again.
+    f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+    f.folder.write(kBase + QStringLiteral(".doc"), "report");
+    f.folder.write(QStringLiteral("jsbg.doc"), pdf());
+    EXPECT_EQ(texts(f.press(f.page->cmdSubmit)),
+              QStringList{QStringLiteral("您还未上传工作报告，请上传完毕后再提交！")});
+}
+
+// A copy changed or removed while the page was hidden (New, Open, an older version of the
+// program) is shown as it is, never under a name that belonged to another file.
+TEST(Form17Attachments, TheListFollowsTheWorkingCopiesOnDisk) {
+    Fixture f;
+    ASSERT_TRUE(
+        f.press(f.page->cmb_jsbg, {}, f.outsideFile(QStringLiteral("技术.pdf"), pdf())).empty());
+    ASSERT_TRUE(
+        f.press(f.page->cmb_zpwj, {}, f.outsideFile(QStringLiteral("照片.pdf"), pdf())).empty());
+    f.page->hide();
+    f.folder.write(QStringLiteral("jsbg.doc"), pdf("changed"));
+    ASSERT_TRUE(QFile::remove(f.folder.file(QStringLiteral("2.doc"))));
+    f.folder.write(QStringLiteral("gzbg.doc"), pdf());
+    f.page->show();
+    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（23 字节）\njsbg.doc"));
+    EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件：未上传"));
+    EXPECT_FALSE(f.page->cmdRemoveZpwj->isEnabled());
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（16 字节）\ngzbg.doc"));
+
+    // A side file that is not ours changes only the names shown.
+    f.page->hide();
+    f.folder.write(QStringLiteral("attachments.json"), "[not json");
+    f.page->show();
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（16 字节）\ngzbg.doc"));
+    EXPECT_EQ(texts(f.press(f.page->cmdRemoveGzbg, {kYes})),
+              QStringList{QStringLiteral("确定要删除已上传的工作报告“gzbg.doc”吗？")});
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("gzbg.doc")));
 }
