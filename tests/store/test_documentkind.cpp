@@ -171,7 +171,7 @@ TEST(DocumentKind, AcceptsWordAndPdfByContentAndRefusesTheRestWithTheirReason) {
         {"a spreadsheet package", zipWith({QStringLiteral("xl/workbook.xml")}),
          Refusal::NotADocument},
         {"PDF cut short", kPdf.left(kPdf.size() - 8), Refusal::Damaged},
-        {"a broken package", QByteArray("PK\x03\x04 not really a zip", 24), Refusal::Damaged},
+        {"a broken package", QByteArray("PK\x03\x04 not really a zip"), Refusal::Damaged},
 
         {"Word 97 marked encrypted",
          [] {
