@@ -82,6 +82,10 @@ public:
     // The pages of the report in page order, created on first use, with the expenditure
     // version in force; the submit page last.
     virtual std::vector<Page*> reportPages() { return {}; }
+    // The pages hold the report of this run: the user typed into them, or Open or the
+    // recovery filled them. At start they are empty while an earlier run's "Data.xml" may
+    // stay complete, so the pages' checks say nothing about it then.
+    virtual bool pagesHoldReport() const { return false; }
     // The page's name as the user knows it.
     virtual QString pageCaption(const QString& formName) const { return formName; }
     // Goes to the page and puts the focus in the box.

@@ -234,6 +234,7 @@ void frmMain::watchEdits(pages::Page* p) {
     const auto edited = [this, name] {
         edited_.insert(name);
         recoveryBehind_ = true;
+        pagesHoldReport_ = true;
     };
     connect(p, &pages::Page::saved, this, [this, name] {
         edited_.erase(name);
@@ -272,6 +273,11 @@ void frmMain::watchEdits(pages::Page* p) {
 void frmMain::markAllEdited() {
     for (const auto& entry : pages_)
         edited_.insert(entry.first);
+    pagesHoldReport_ = true;
+}
+
+void frmMain::notePagesFilled(bool filled) {
+    pagesHoldReport_ = filled;
 }
 
 void frmMain::forgetEdits() {

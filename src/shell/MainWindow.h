@@ -53,6 +53,7 @@ public:
     pages::FundingTotals& fundingTotals() override { return *fundingTotals_; }
     std::vector<pages::Page*> reportPages() override;
     QString pageCaption(const QString& formName) const override;
+    bool pagesHoldReport() const override { return pagesHoldReport_; }
     void showProblem(const QString& formName, QWidget* control) override;
     // Hidden mirrors of the funding totals, kept under their design names.
     QLineEdit* txtTemp() const { return txtTemp_; }
@@ -70,6 +71,8 @@ public:
     bool hasUnsavedEdits() const { return !edited_.empty(); }
     // Counts every page as edited and unsaved: its entries came back from the recovery copy.
     void markAllEdited();
+    // Open filled the pages (true) or New emptied them (false).
+    void notePagesFilled(bool filled);
     // Brings the recovery copy up to date with the unsaved entries, or removes it when there
     // are none.
     void keepRecoveryCopy();
@@ -117,6 +120,7 @@ private:
     std::set<QString> edited_;
     // An edit since the recovery copy was last written.
     bool recoveryBehind_ = false;
+    bool pagesHoldReport_ = false;
 };
 
 } // namespace shell

@@ -102,6 +102,7 @@ void frmMain::mnuFileNew_Click() {
                               QStringLiteral("mnuFileNew_Click"));
     store::discardReportDoc();
     forgetEdits();
+    notePagesFilled(false);
 }
 
 void frmMain::mnuFileOpen_Click() {
@@ -155,6 +156,7 @@ void frmMain::openSubmissionFile(const QString& chosen) {
     fillPages(*this, staged->document());
     staged.reset();
     forgetEdits();
+    notePagesFilled(true);
     if (pages::BasicsPage* form1 = basicsPage())
         setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
 }

@@ -35,6 +35,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -353,7 +354,36 @@ report::LivePageValues Form17::livePageValues() {
     return v;
 }
 
+bool Form17::stopForProblems(const QList<pages::Finding>& findings, const QString& action) {
+    if (findings.isEmpty())
+        return false;
+    showFindings(findings);
+    refuse(this, QStringLiteral("发现 %1 个问题，已列在本页下方的列表中，请逐项修改后再%2。")
+                     .arg(findings.size())
+                     .arg(action));
+    lstProblems->setCurrentRow(0);
+    lstProblems->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+// Only pages that hold this run's report say anything about it; after a restart the pages are
+// empty while the saved report may be complete.
+QList<pages::Finding> Form17::pageFindings(bool withOwn) {
+    if (!host().pagesHoldReport())
+        return {};
+    QList<pages::Finding> findings = pages::checkReport(host());
+    if (!withOwn)
+        findings.erase(
+            std::remove_if(findings.begin(), findings.end(),
+                           [this](const pages::Finding& f) { return f.formName == formName(); }),
+            findings.end());
+    return findings;
+}
+
 void Form17::cmdMakeReport_Click() {
+    // The report itself is what this makes; the documents come after it.
+    if (stopForProblems(pageFindings(false), QStringLiteral("生成结项报告")))
+        return;
     ui::inform(this, QStringLiteral("如果有word文档打开，请先关闭所有打开的word文档!"));
     const QString missing = store::VerifyXML();
     if (!missing.isEmpty()) {
@@ -542,6 +572,8 @@ void Form17::cmdSubmit_Click() {
         return QFileInfo::exists(store::workPath(QString::fromUtf16(name)));
     };
     // Everything that can refuse the submit is asked before "attach" is touched.
+    if (stopForProblems(pageFindings(true), QStringLiteral("提交")))
+        return;
     if (!QFileInfo::exists(reportPath())) {
         refuse(this, QStringLiteral("您还未生成结项报告，请生成完毕后再提交！"));
         return;

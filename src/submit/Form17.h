@@ -99,6 +99,11 @@ private:
     report::LivePageValues livePageValues();
     QString reportPath() const;
     void showFindings(const QList<pages::Finding>& findings);
+    // Every problem of the pages (and of this page when withOwn), when the pages hold this
+    // run's report; otherwise none.
+    QList<pages::Finding> pageFindings(bool withOwn);
+    // Lists the problems and says so, naming the action they stop; false when there are none.
+    bool stopForProblems(const QList<pages::Finding>& findings, const QString& action);
 
     QList<pages::Finding> findings_;
     std::vector<Attachment> attachments_;

@@ -133,3 +133,41 @@ TEST_F(CheckAll, MoreSpentThanReceivedIsFoundBetweenThePages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CheckAll, GeneratingAndSubmittingShowTheListInsteadOfStoppingAtTheFirstProblem) {
+    const submit::Form17::DocumentOpener savedOpener = submit::Form17::documentOpener();
+    QStringList opened;
+    submit::Form17::documentOpener() = [&](const QString& path) { opened << path; };
+    auto* publications = qobject_cast<pages::PublicationsPage*>(w.page(QStringLiteral("Form6")));
+    auto* members = qobject_cast<pages::MembersPage*>(w.page(QStringLiteral("Form16")));
+    const QString total = publications->txt2->text();
+    publications->txt2->setText(total + u'9');
+    members->txtName(0)->setText(QStringLiteral("别人"));
+
+    submit::Form17* page = submitPage();
+    auto seen = answerMessages([&] { page->cmdMakeReport->click(); });
+    ASSERT_EQ(seen.size(), 1u) << texts(seen);
+    EXPECT_EQ(
+        seen[0].text,
+        QStringLiteral("发现 2 个问题，已列在本页下方的列表中，请逐项修改后再生成结项报告。"));
+    EXPECT_EQ(page->lstProblems->count(), 2);
+    EXPECT_TRUE(opened.isEmpty()); // nothing generated
+
+    // The submit lists the pages' problems and its own in one go.
+    seen = answerMessages([&] { page->cmdSubmit->click(); });
+    ASSERT_EQ(seen.size(), 1u) << texts(seen);
+    EXPECT_EQ(seen[0].text,
+              QStringLiteral("发现 5 个问题，已列在本页下方的列表中，请逐项修改后再提交。"));
+    EXPECT_EQ(page->lstProblems->count(), 5);
+
+    // Put right, the report is generated.
+    publications->txt2->setText(total);
+    members->txtName(0)->setText(w.basicsPage()->txtFzr->text());
+    seen = answerMessages([&] { page->cmdMakeReport->click(); }, {QStringLiteral("确定")});
+    EXPECT_EQ(opened.size(), 1) << texts(seen);
+    submit::Form17::documentOpener() = savedOpener;
+}
+
+} // namespace
