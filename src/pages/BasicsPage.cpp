@@ -230,7 +230,7 @@ void BasicsPage::setNewReportDefaults() {
 }
 
 QString BasicsPage::twoDigitCode(const QComboBox* list) {
-    return QStringLiteral("%1").arg(list->currentData().toInt(), 2, 10, QLatin1Char('0'));
+    return storedText(list, Conv::Code);
 }
 
 void BasicsPage::loadJHLB(const QString& code) {

@@ -22,23 +22,8 @@ double numericValue(const QLineEdit* box) {
     return store::numberValue(box->text()).toDouble();
 }
 
-QString countText(const QLineEdit* box) {
-    return store::storedNumber(box->text());
-}
-
 QString plainNumber(double value) {
     return QString::number(value, 'g', 15);
-}
-
-std::vector<QStringList> gridRows(const RowGrid* grid, const QString& dateFormat) {
-    std::vector<QStringList> rows;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            row << grid->value(r, c, dateFormat);
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 ResultPage::ResultPage(PageHost& host, const QString& formName, const QString& title,

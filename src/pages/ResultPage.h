@@ -23,8 +23,6 @@ constexpr int kResultRows = 10;
 
 // The value a count box has in the pages' rules (store::numberValue).
 double numericValue(const QLineEdit* box);
-// What a count box stores (store::storedNumber): its text, "0" when it is empty.
-QString countText(const QLineEdit* box);
 // A computed total as the pages show it: whole sums without decimals ("0", "7").
 QString plainNumber(double value);
 
@@ -35,9 +33,6 @@ template <typename W> std::array<W*, kResultRows> columnCells(const RowGrid* gri
         cells[static_cast<size_t>(r)] = qobject_cast<W*>(grid->cell(r, column));
     return cells;
 }
-
-// The values of every row in column order, dates in the storage format given.
-std::vector<QStringList> gridRows(const RowGrid* grid, const QString& dateFormat);
 
 // A line of counts as the pages word them: caption, box, unit, caption, box, unit, ...
 struct CountLabel {

@@ -361,13 +361,19 @@ void frmMain::loadExpenditure(const store::XmlDocument& doc) {
 }
 
 std::vector<pages::Page*> frmMain::reportPages() {
+    return pagesInOrder(true);
+}
+
+std::vector<pages::Page*> frmMain::pagesInOrder(bool create) {
     std::vector<pages::Page*> order;
     for (const ButtonSpec& b : buttonColumn()) {
         if (!b.formName)
             continue;
-        pages::Page* p = b.index == button::Expenditure ? expenditurePage()
-                                                        : page(QString::fromUtf16(b.formName));
-        if (p)
+        QString name = QString::fromUtf16(b.formName);
+        // Without the first page no category was chosen: the ordinary version is in force.
+        if (b.index == button::Expenditure && (create || existingPage(QStringLiteral("Form1"))))
+            name = expenditurePageName();
+        if (pages::Page* p = create ? page(name) : existingPage(name))
             order.push_back(p);
     }
     return order;

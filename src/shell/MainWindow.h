@@ -52,6 +52,9 @@ public:
     void savePackage() override;
     pages::FundingTotals& fundingTotals() override { return *fundingTotals_; }
     std::vector<pages::Page*> reportPages() override;
+    // The report pages in page order with the expenditure version in force; only those
+    // already created unless create.
+    std::vector<pages::Page*> pagesInOrder(bool create);
     QString pageCaption(const QString& formName) const override;
     bool pagesHoldReport() const override { return pagesHoldReport_; }
     void showProblem(const QString& formName, QWidget* control) override;

@@ -22,16 +22,8 @@ bool writeRecovery(frmMain& window) {
         store::save::ensureDeclaration(doc);
         store::save::dataElement(doc);
         // Only the pages the user has seen; the rest hold nothing to lose.
-        for (const ButtonSpec& b : buttonColumn()) {
-            if (!b.formName)
-                continue;
-            QString name = QString::fromUtf16(b.formName);
-            if (b.index == pages::button::Expenditure &&
-                window.existingPage(QStringLiteral("Form1")))
-                name = window.expenditurePageName();
-            if (pages::Page* page = window.existingPage(name))
-                page->save(doc);
-        }
+        for (pages::Page* page : window.pagesInOrder(false))
+            page->save(doc);
         doc.save(recoveryPath());
     } catch (const store::XmlError& e) {
         // Logged only: a copy that fails every half minute must not interrupt the typing.
