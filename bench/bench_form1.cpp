@@ -77,7 +77,7 @@ struct Fixture {
             data.write(fullReport());
         data.close();
         store::setProgramFolder(dir.path());
-        store::discardReportDoc();
+        store::discardReport();
         store::setTodayForTests(QDate(2011, 7, 5));
 
         page = std::make_unique<pages::BasicsPage>(host);
@@ -132,7 +132,7 @@ void BM_Form1SaveFirstAfterStart(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        store::discardReportDoc();
+        store::discardReport();
         const QString message = f.page->saveFun();
         if (!message.isEmpty())
             state.SkipWithError(message.toStdString().c_str());

@@ -67,7 +67,7 @@ struct Fixture {
             QFile::copy(src, dir.filePath(rel));
         }
         store::setProgramFolder(dir.path());
-        store::discardReportDoc();
+        store::discardReport();
 
         QFile data(outside.filePath(QStringLiteral("Data.xml")));
         if (data.open(QIODevice::WriteOnly))
@@ -101,8 +101,8 @@ void BM_OpenPackageWithManyRows(benchmark::State& state) {
             return;
         }
         f.window->ClearData();
-        store::discardReportDoc();
-        shell::fillPages(*f.window, staged.document());
+        store::discardReport();
+        shell::fillPages(*f.window, store::getReport());
     }
     state.counters["package bytes"] = static_cast<double>(f.packageBytes);
     state.counters["rows per list"] = rows;

@@ -7,7 +7,7 @@
 #include "report/WordDocument.h"
 #include "store/Clock.h"
 #include "store/Paths.h"
-#include "store/XmlDocument.h"
+#include "store/ReportReader.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,13 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
 namespace fx = report_fixture;
-
-const QString kOrdinary = QStringLiteral("重大科技专项");
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -52,6 +51,7 @@ struct ProgramFolder {
             QDir().mkpath(QFileInfo(dir.filePath(rel)).path());
             QFile::copy(src, dir.filePath(rel));
         }
+        writeFile(dir.filePath(QStringLiteral("init.ini")), fx::codeTableFile());
         writeFile(dir.filePath(QStringLiteral("Data.xml")), fx::fullReportFile(13));
         store::setProgramFolder(dir.path());
         store::setTodayForTests(QDate(2011, 7, 5));
@@ -69,7 +69,7 @@ QString baseName() {
 }
 
 void generate(benchmark::State& state) {
-    const report::ReportResult r = report::Report2Word(baseName(), fx::liveValues(kOrdinary));
+    const report::ReportResult r = report::Report2Word(baseName());
     if (r.outcome != report::ReportResult::Outcome::Generated)
         state.SkipWithError(r.message.toStdString().c_str());
 }
@@ -96,16 +96,22 @@ void BM_Report2Word_Again(benchmark::State& state) {
 }
 BENCHMARK(BM_Report2Word_Again)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+store::Report reportOf(const QByteArray& xml) {
+    auto doc = std::make_unique<store::XmlDocument>();
+    doc->loadBytes(xml);
+    return store::ReportReader::read(std::move(doc));
+}
+
 void BM_BookmarkMap(benchmark::State& state) {
-    store::XmlDocument data;
-    if (!data.loadBytes(fx::fullReportFile(13))) {
+    folder();
+    const store::Report data = reportOf(fx::fullReportFile(13));
+    if (data.table(store::form::jfzc).rows.empty()) {
         state.SkipWithError("report document not loaded");
         return;
     }
-    const report::LivePageValues live = fx::liveValues(kOrdinary);
     size_t count = 0;
     for (auto _ : state) {
-        const std::vector<report::Assignment> map = report::bookmarkMap(data, live);
+        const std::vector<report::Assignment> map = report::bookmarkMap(data);
         count = map.size();
         benchmark::DoNotOptimize(map.data());
     }
@@ -113,15 +119,55 @@ void BM_BookmarkMap(benchmark::State& state) {
 }
 BENCHMARK(BM_BookmarkMap)->Unit(benchmark::kMicrosecond);
 
+// A report with n expenditure rows, in reverse order of their Source, and n patent rows: the
+// map looks at the few rows the report prints, each found without a search.
+void BM_BookmarkMapLongLists(benchmark::State& state) {
+    folder();
+    const int n = static_cast<int>(state.range(0));
+    QString xml = QStringLiteral("<Data><Form Name=\"jxbg\"><Field Name=\"JHLB\" "
+                                 "Type=\"String\">0101</Field></Form><Form Name=\"sqzl\">");
+    for (int i = 0; i < n; ++i)
+        xml += QStringLiteral("<zlqk><Field Name=\"ZLMC\" Type=\"String\">专利%1</Field>"
+                              "<Field Name=\"SHQSHQH\" Type=\"String\">ZL%1</Field>"
+                              "<Field Name=\"SHQSHQSJ\" Type=\"String\">2010.01.01</Field>"
+                              "<Field Name=\"GB\" Type=\"String\">中国</Field></zlqk>")
+                   .arg(i);
+    xml += QStringLiteral("</Form><Form Name=\"jfzc\">");
+    for (int source = n; source >= 1; --source) {
+        xml += QStringLiteral("<zcqk Source=\"%1\"><Money Name=\"KM\">科目</Money>").arg(source);
+        for (const char* column : {"HDZCYS", "SJZCZE", "SCZ_HDYS", "SCZ_PZTZ", "SCZ_SJZC"})
+            xml += QStringLiteral("<Money Name=\"%1\">%2.5</Money>")
+                       .arg(QString::fromLatin1(column))
+                       .arg(source);
+        xml += QStringLiteral("</zcqk>");
+    }
+    xml += QStringLiteral("</Form></Data>");
+    const store::Report data = reportOf(xml.toUtf8());
+    if (data.table(store::form::jfzc).rows.size() != size_t(n)) {
+        state.SkipWithError("report document not loaded");
+        return;
+    }
+    for (auto _ : state) {
+        const std::vector<report::Assignment> map = report::bookmarkMap(data);
+        benchmark::DoNotOptimize(map.data());
+    }
+    state.SetComplexityN(n);
+    state.counters["rows"] = 2.0 * n;
+}
+BENCHMARK(BM_BookmarkMapLongLists)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 struct Fill {
     QByteArray templateBytes;
     std::vector<report::Assignment> map;
 
     Fill() {
         templateBytes = readFile(folder().file(QStringLiteral("templet/wordtemplet.doc")));
-        store::XmlDocument data;
-        data.loadBytes(fx::fullReportFile(13));
-        map = report::bookmarkMap(data, fx::liveValues(kOrdinary));
+        map = report::bookmarkMap(reportOf(fx::fullReportFile(13)));
     }
 };
 

@@ -30,12 +30,11 @@ AchievementsPage::AchievementsPage(PageHost& host, QWidget* parent)
     txtDate = columnCells<QDateEdit>(rows, Date);
 
     setBindings({
-        FieldBinding{kSummaryForm, field::JDCHG_ZSH, u"int", txtCGZS, Conv::Number},
+        FieldBinding{form::cgcx, field::JDCHG_ZSH, store::FieldType::Int, txtCGZS, Conv::Number},
         ListBinding{form::jdcg,
-                    u"cgqk",
-                    {{field::CGMC, u"String", Conv::Text, cellsOf(txtName)},
-                     {field::JDDW, u"String", Conv::Text, cellsOf(txtNo)},
-                     {field::JDRQ, u"String", Conv::Date, cellsOf(txtDate)}}},
+                    {{field::CGMC, store::FieldType::String, Conv::Text, cellsOf(txtName)},
+                     {field::JDDW, store::FieldType::String, Conv::Text, cellsOf(txtNo)},
+                     {field::JDRQ, store::FieldType::String, Conv::Date, cellsOf(txtDate)}}},
     });
     Form_Load();
 }

@@ -41,16 +41,15 @@ AwardsPage::AwardsPage(PageHost& host, QWidget* parent)
     txtDate = columnCells<QDateEdit>(rows, Date);
 
     setBindings({
-        FieldBinding{kSummaryForm, field::HJCHG_ZSH, u"int", txtCG, Conv::Number},
-        FieldBinding{kSummaryForm, field::HJCHG_GJ, u"int", txtCG1[0], Conv::Number},
-        FieldBinding{kSummaryForm, field::HJCHG_SHSH, u"int", txtCG1[1], Conv::Number},
-        FieldBinding{kSummaryForm, field::HJCHG_QT, u"int", txtCG1[2], Conv::Number},
+        FieldBinding{form::cgcx, field::HJCHG_ZSH, store::FieldType::Int, txtCG, Conv::Number},
+        FieldBinding{form::cgcx, field::HJCHG_GJ, store::FieldType::Int, txtCG1[0], Conv::Number},
+        FieldBinding{form::cgcx, field::HJCHG_SHSH, store::FieldType::Int, txtCG1[1], Conv::Number},
+        FieldBinding{form::cgcx, field::HJCHG_QT, store::FieldType::Int, txtCG1[2], Conv::Number},
         ListBinding{form::hjcg,
-                    u"hjqk",
-                    {{field::CGMC, u"String", Conv::Text, cellsOf(txtName)},
-                     {field::JLMC, u"String", Conv::Text, cellsOf(txtNo)},
-                     {field::DJ, u"String", Conv::Choice, cellsOf(cmb1)},
-                     {field::SJRQ, u"String", Conv::Date, cellsOf(txtDate)}}},
+                    {{field::CGMC, store::FieldType::String, Conv::Text, cellsOf(txtName)},
+                     {field::JLMC, store::FieldType::String, Conv::Text, cellsOf(txtNo)},
+                     {field::DJ, store::FieldType::String, Conv::Choice, cellsOf(cmb1)},
+                     {field::SJRQ, store::FieldType::String, Conv::Date, cellsOf(txtDate)}}},
     });
     Form_Load();
 }

@@ -176,28 +176,33 @@ BasicsPage::BasicsPage(PageHost& host, QWidget* parent)
 
     setNewReportDefaults();
     setBindings({
-        FieldBinding{form::jxbg, field::PRJ_ID, u"String", txtHtbh},
-        FieldBinding{form::jxbg, field::PRJ_NAME, u"String", txtXmmc},
-        FieldBinding{form::jxbg, field::QSSJ, u"String", txtDate1, Conv::YearMonth},
-        FieldBinding{form::jxbg, field::HTWCSJ, u"String", txtDate2, Conv::YearMonth},
-        FieldBinding{form::jxbg, field::SJWCSJ, u"String", txtDate3, Conv::YearMonth},
-        FieldBinding{form::jxbg, field::HTBH, u"String", txtHtbh},
-        FieldBinding{form::jxbg, field::JTFS, u"String", cmbJTFS, Conv::Code},
-        FieldBinding{form::jxbg, field::JHTX, u"String", cmbJHTX, Conv::Code},
-        FieldBinding{form::jxbg, field::JHLB, u"String", cmbJhlb, Conv::CategoryCode, cmbJhlb_code},
-        FieldBinding{form::jxbg, field::PRJ_PRIOR, u"String", cmbLymc, Conv::Code},
-        FieldBinding{form::jxbg, field::FZR, u"String", txtFzr},
-        FieldBinding{form::jxbg, field::UNITCODE, u"String", txtUnitCode, Conv::UnitCode},
-        FieldBinding{form::jxbg, field::PRJ_XMLB, u"String", cmbXMLB, Conv::Code},
-        FieldBinding{form::jxbg, field::CDDW, u"String", txtDW},
+        FieldBinding{form::jxbg, field::PRJ_ID, store::FieldType::String, txtHtbh},
+        FieldBinding{form::jxbg, field::PRJ_NAME, store::FieldType::String, txtXmmc},
+        FieldBinding{form::jxbg, field::QSSJ, store::FieldType::String, txtDate1, Conv::YearMonth},
+        FieldBinding{form::jxbg, field::HTWCSJ, store::FieldType::String, txtDate2,
+                     Conv::YearMonth},
+        FieldBinding{form::jxbg, field::SJWCSJ, store::FieldType::String, txtDate3,
+                     Conv::YearMonth},
+        FieldBinding{form::jxbg, field::HTBH, store::FieldType::String, txtHtbh},
+        FieldBinding{form::jxbg, field::JTFS, store::FieldType::String, cmbJTFS, Conv::Code},
+        FieldBinding{form::jxbg, field::JHTX, store::FieldType::String, cmbJHTX, Conv::Code},
+        FieldBinding{form::jxbg, field::JHLB, store::FieldType::String, cmbJhlb, Conv::CategoryCode,
+                     cmbJhlb_code},
+        FieldBinding{form::jxbg, field::PRJ_PRIOR, store::FieldType::String, cmbLymc, Conv::Code},
+        FieldBinding{form::jxbg, field::FZR, store::FieldType::String, txtFzr},
+        FieldBinding{form::jxbg, field::UNITCODE, store::FieldType::String, txtUnitCode,
+                     Conv::UnitCode},
+        FieldBinding{form::jxbg, field::PRJ_XMLB, store::FieldType::String, cmbXMLB, Conv::Code},
+        FieldBinding{form::jxbg, field::CDDW, store::FieldType::String, txtDW},
         // Filled in by the agency.
-        FieldBinding{form::jxbg, field::YSSJ, u"String", nullptr, Conv::Empty},
-        FieldBinding{form::jxbg, field::XMRQ, u"String", nullptr, Conv::Empty},
-        FieldBinding{form::jxbg, field::CWFZR, u"String", nullptr, Conv::Empty},
-        FieldBinding{form::jxbg, field::CWRQ, u"String", nullptr, Conv::Empty},
-        FieldBinding{form::jxbg, field::DWFZR, u"String", nullptr, Conv::Empty},
-        FieldBinding{form::jxbg, field::DWRQ, u"String", nullptr, Conv::Empty},
-        FieldBinding{form::jxbg, field::JSHLY, u"String", cmbJsly, Conv::NumericCode},
+        FieldBinding{form::jxbg, field::YSSJ, store::FieldType::String, nullptr, Conv::Empty},
+        FieldBinding{form::jxbg, field::XMRQ, store::FieldType::String, nullptr, Conv::Empty},
+        FieldBinding{form::jxbg, field::CWFZR, store::FieldType::String, nullptr, Conv::Empty},
+        FieldBinding{form::jxbg, field::CWRQ, store::FieldType::String, nullptr, Conv::Empty},
+        FieldBinding{form::jxbg, field::DWFZR, store::FieldType::String, nullptr, Conv::Empty},
+        FieldBinding{form::jxbg, field::DWRQ, store::FieldType::String, nullptr, Conv::Empty},
+        FieldBinding{form::jxbg, field::JSHLY, store::FieldType::String, cmbJsly,
+                     Conv::NumericCode},
     });
     Form_Load();
 }
@@ -304,8 +309,7 @@ void BasicsPage::planCategoryChosen() {
     const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(cmbJhlb->currentText());
     const ExpenditurePage::Version other = ExpenditurePage::otherVersion(inForce);
     auto* otherPage = host().expenditurePage(other);
-    const bool onPage = otherPage && otherPage->holdsAmounts();
-    if (!onPage && !storedTableAtStake())
+    if (!otherPage || !otherPage->holdsAmounts())
         return;
     const QString question =
         QStringLiteral("经费支出已按%1填写了金额。计划类别改为“%2”后，经费支出须按%3填写，"
@@ -327,12 +331,6 @@ void BasicsPage::planCategoryChosen() {
 void BasicsPage::categorySettled() {
     categoryChanged_ = false;
     dropOtherExpenditure_ = false;
-}
-
-bool BasicsPage::storedTableAtStake() {
-    const auto rows = ExpenditurePage::storedTable(store::getReportDoc());
-    return !ExpenditurePage::fits(ExpenditurePage::versionFor(cmbJhlb->currentText()), rows) &&
-           ExpenditurePage::holdAmounts(rows);
 }
 
 // Most units hold only the credit code today: the note says which organisation code is kept.
@@ -364,6 +362,7 @@ QList<Problem> BasicsPage::check() const {
             break;
         }
     }
+    // A stored code the list does not offer counts as filled: it is kept as stored.
     const auto need = [&](bool missing, const char16_t* name, QWidget* control) {
         if (missing)
             problems.push_back({QString::fromUtf16(name) + required, control});
@@ -371,13 +370,13 @@ QList<Problem> BasicsPage::check() const {
     need(txtXmmc->text().isEmpty(), u"项目名称", txtXmmc);
     need(txtHtbh->text().isEmpty(), u"合同编号", txtHtbh);
     need(txtDW->text().isEmpty(), u"单位", txtDW);
-    need(cmbJhlb->currentText().trimmed().isEmpty(), u"计划类别", cmbJhlb);
+    need(cmbJhlb->currentText().trimmed().isEmpty() && !keepsStored(cmbJhlb), u"计划类别", cmbJhlb);
     need(txtFzr->text().trimmed().isEmpty(), u"负责人", txtFzr);
-    need(cmbXMLB->currentText().isEmpty(), u"项目类别", cmbXMLB);
-    need(cmbJTFS->currentIndex() < 0, u"结题方式", cmbJTFS);
-    need(cmbJHTX->currentIndex() < 0, u"计划体系", cmbJHTX);
-    need(cmbLymc->currentIndex() < 0, u"所属专项、领域 ", cmbLymc);
-    need(cmbJsly->currentIndex() < 0, u"技术领域 ", cmbJsly);
+    need(cmbXMLB->currentText().isEmpty() && !keepsStored(cmbXMLB), u"项目类别", cmbXMLB);
+    need(cmbJTFS->currentIndex() < 0 && !keepsStored(cmbJTFS), u"结题方式", cmbJTFS);
+    need(cmbJHTX->currentIndex() < 0 && !keepsStored(cmbJHTX), u"计划体系", cmbJHTX);
+    need(cmbLymc->currentIndex() < 0 && !keepsStored(cmbLymc), u"所属专项、领域 ", cmbLymc);
+    need(cmbJsly->currentIndex() < 0 && !keepsStored(cmbJsly), u"技术领域 ", cmbJsly);
     if (txtUnitCode->text().trimmed().isEmpty())
         need(true, u"组织机构代码", txtUnitCode);
     else if (const QString message = isValidEntpCode(txtUnitCode->text()); !message.isEmpty())
@@ -385,47 +384,42 @@ QList<Problem> BasicsPage::check() const {
     return problems;
 }
 
-// The stored expenditure table always has the subjects of the category saved here.
 bool BasicsPage::confirmSave() {
-    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(cmbJhlb->currentText());
-    if (storedTableAtStake() && !dropOtherExpenditure_) {
-        const QString question =
-            QStringLiteral("已保存的经费支出是按%1填写的，与计划类别“%2”不符。保存后经费支出将按"
-                           "%3保存，原来的金额将被清除。\n\n是否继续保存？")
-                .arg(ExpenditurePage::subjectsName(ExpenditurePage::otherVersion(inForce)),
-                     cmbJhlb->currentText(), ExpenditurePage::subjectsName(inForce));
-        if (!ui::askYesNo(this, question, QStringLiteral("提示")))
-            return false;
-        dropOtherExpenditure_ = true;
-    }
     host().setReportBaseName(txtFzr->text() + txtHtbh->text());
     return true;
 }
 
-void BasicsPage::save(store::XmlDocument& doc) const {
-    store::save::ensureDeclaration(doc);
-    const auto data = store::save::dataElement(doc);
-    store::XmlDocument::setAttribute(data, QStringLiteral("HTBH"), txtHtbh->text());
-    store::XmlDocument::setAttribute(data, QStringLiteral("QSSJ"),
-                                     txtDate1->date().toString(QStringLiteral("yyyy.MM.dd")));
-    Page::save(doc);
-    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(cmbJhlb->currentText());
-    const auto stored = ExpenditurePage::storedTable(doc);
-    if (!stored.empty() && !ExpenditurePage::fits(inForce, stored))
+void BasicsPage::save(store::Report& report) const {
+    // The root repeats the contract number and the start date; a copy the user did not
+    // change stays as stored.
+    using store::attribute::HTBH;
+    using store::attribute::QSSJ;
+    if (report.rootAttribute(HTBH).isNull() || !keepsStored(txtHtbh))
+        report.setRootAttribute(HTBH, txtHtbh->text());
+    if (report.rootAttribute(QSSJ).isNull() || !keepsStored(txtDate1))
+        report.setRootAttribute(QSSJ, txtDate1->date().toString(QStringLiteral("yyyy.MM.dd")));
+    Page::save(report);
+    // The amounts under the other category's subjects go, as the user agreed: the table is
+    // written anew with the subjects of the category saved here.
+    if (dropOtherExpenditure_) {
+        report.editTable(store::form::jfzc).rows.clear();
+        const ExpenditurePage::Version inForce =
+            ExpenditurePage::versionFor(cmbJhlb->currentText());
         if (auto* expenditure = host().expenditurePage(inForce))
-            expenditure->writeTable(doc);
+            expenditure->save(report);
+    }
 }
 
 // A list offers what the list before it chose: the plan system the categories, the project
 // kind the fields. Those choices are read first.
-void BasicsPage::load(const store::FormIndex& forms) {
+void BasicsPage::load(const store::Report& report) {
     Bindings choosers;
     for (const Binding& binding : bindings())
         if (const auto* field = std::get_if<FieldBinding>(&binding))
             if (field->control == cmbJHTX || field->control == cmbJhlb || field->control == cmbXMLB)
                 choosers.push_back(binding);
-    read(forms, choosers);
-    Page::load(forms);
+    read(report, choosers);
+    Page::load(report);
 }
 
 void BasicsPage::afterSave() {

@@ -17,8 +17,8 @@ public:
     explicit BasicsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
-    void save(store::XmlDocument& doc) const override;
-    void load(const store::FormIndex& forms) override;
+    void save(store::Report& report) const override;
+    void load(const store::Report& report) override;
 
     // "" when code is a valid organisation code (GB 11714 check character) or a valid
     // unified social credit code holding one, else the message.
@@ -62,9 +62,6 @@ private:
     void Form_Load();
     void showUnitCodeNote();
     void planCategoryChosen();
-    // The stored expenditure table belongs to the other category's subjects and holds
-    // amounts.
-    bool storedTableAtStake();
     void cmbJHTX_Click(int index);
     void cmbJhlb_Click(int index);
     void cmbXMLB_Click(int index);

@@ -14,14 +14,7 @@
 
 namespace pages {
 
-using store::XmlDocument;
-using store::XmlNode;
-
 namespace {
-
-QString s(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 QString shownText(const QWidget* control) {
     if (auto* box = qobject_cast<const QLineEdit*>(control))
@@ -87,13 +80,13 @@ void setCode(QComboBox* list, const QString& value) {
     list->setCurrentIndex(ui::indexOfItemData(list, value));
 }
 
-// A code no item has selects the first item.
+// A code no item has selects nothing; the stored code is kept.
 void setCategoryCode(QComboBox* list, QComboBox* codes, const QString& value) {
     if (value.isEmpty()) {
         list->setCurrentIndex(-1);
         return;
     }
-    const int index = qMax(0, codes->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    const int index = codes->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
     codes->setCurrentIndex(index);
     list->setCurrentIndex(index);
 }
@@ -106,14 +99,6 @@ void setChoice(QComboBox* list, const QString& value) {
         list->setCurrentIndex(index);
 }
 
-QStringList rowValues(const ListBinding& list, int row) {
-    QStringList values;
-    for (const ListColumn& column : list.columns)
-        values << storedText(column.cells.empty() ? nullptr : column.cells[size_t(row)],
-                             column.conv, row);
-    return values;
-}
-
 int rowCount(const ListBinding& list) {
     for (const ListColumn& column : list.columns)
         if (!column.cells.empty())
@@ -121,97 +106,267 @@ int rowCount(const ListBinding& list) {
     return 0;
 }
 
-void writeList(XmlDocument& doc, const ListBinding& list) {
-    std::vector<store::save::Column> columns;
-    for (const ListColumn& column : list.columns)
-        columns.push_back({s(column.field), s(column.type)});
-    std::vector<QStringList> rows;
-    for (int r = 0; r < rowCount(list); ++r)
-        rows.push_back(rowValues(list, r));
-    store::save::recordList(doc, s(list.form), s(list.rowElement), columns, rows, list.filled);
-}
-
-void writeMoney(XmlDocument& doc, const MoneyBinding& money) {
-    std::vector<QStringList> rows;
-    for (qsizetype r = 0; r < money.captions.size(); ++r) {
-        QStringList row{money.captions[r]};
-        for (const auto& column : money.amounts)
-            row << shownText(column[size_t(r)]);
-        rows.push_back(row);
+// Whether the box shows the stored value at all, as opposed to showing it in its own way
+// ("" as "0", "12." as 12, a narrative without its line breaks).
+bool showsValue(Conv conv, const QString& stored, const QString& shown) {
+    switch (conv) {
+    case Conv::Date:
+    case Conv::YearMonth:
+    case Conv::PatentDate:
+    case Conv::Code:
+    case Conv::NumericCode:
+    case Conv::CategoryCode:
+    case Conv::Choice:
+        return stored.trimmed().isEmpty();
+    case Conv::Number:
+    case Conv::Price:
+    case Conv::Figure: {
+        const auto a = store::Decimal::parse(store::storedNumber(stored));
+        const auto b = store::Decimal::parse(store::storedNumber(shown));
+        return a && b ? *a == *b : stored == shown;
     }
-    store::save::moneyTable(doc, s(money.form), s(money.rowElement), money.names, rows);
+    case Conv::OneLine:
+        return store::removeLineBreaks(stored) == shown;
+    case Conv::Text:
+    case Conv::UnitCode:
+        return stored == shown;
+    case Conv::Empty:
+    case Conv::LeaderFlag:
+        return true;
+    }
+    return true;
 }
 
-void writeField(XmlDocument& doc, const FieldBinding& b) {
-    const QString value = storedText(b.control, b.conv);
-    if (QStringView(b.form) == QStringView(kSummaryForm)) {
-        store::save::setSummaryField(doc, s(b.field), value);
+// Puts a stored value into its box and says what the box then shows.
+std::optional<Kept> load(QWidget* control, Conv conv, const QString& stored, int row,
+                         QWidget* companion = nullptr) {
+    if (stored.isNull() || !control)
+        return std::nullopt;
+    assign(control, conv, stored, companion);
+    const QString shown =
+        conv == Conv::CategoryCode ? shownText(companion) : storedText(control, conv, row);
+    return Kept{stored, shown, !showsValue(conv, stored, shown)};
+}
+
+// What saving writes for a box: nothing while it still shows what loading put there, so
+// the stored text stays; otherwise its content.
+std::optional<QString> toStore(const QWidget* control, Conv conv, const std::optional<Kept>& kept,
+                               int row, const QWidget* companion = nullptr) {
+    const QString now =
+        conv == Conv::CategoryCode ? shownText(companion) : storedText(control, conv, row);
+    if (kept && kept->shown == now)
+        return std::nullopt;
+    return now;
+}
+
+template <class T> const T* at(const std::vector<T>& v, int i) {
+    return i >= 0 && size_t(i) < v.size() ? &v[size_t(i)] : nullptr;
+}
+
+std::optional<Kept> keptAt(const std::vector<std::optional<Kept>>& kept, int row) {
+    const std::optional<Kept>* k = at(kept, row);
+    return k ? *k : std::nullopt;
+}
+
+void writeField(store::Report& report, const FieldBinding& b) {
+    const bool exists = report.fields(b.form).contains(b.field);
+    if (b.conv == Conv::Empty) {
+        // Filled in by the agency: what it wrote stays.
+        if (!exists)
+            report.editFields(b.form).set(b.field, b.type, QString());
         return;
     }
-    store::save::setField(store::save::form(doc, s(b.form)), s(b.field), s(b.type), value);
+    const std::optional<QString> value =
+        toStore(b.control, b.conv, exists ? b.kept : std::nullopt, 0, b.companion);
+    if (!value) {
+        report.editFields(b.form); // the form exists once its page was saved
+        return;
+    }
+    store::Record& record = report.editFields(b.form);
+    if (b.form == store::form::cgcx)
+        record.setLast(b.field, b.type, *value);
+    else
+        record.set(b.field, b.type, *value);
+    b.kept.reset();
 }
 
-void fillRow(const XmlNode& row, int index, const ListBinding& list) {
+bool isFilled(const QString& first, store::save::FirstColumnTest test) {
+    return !(test == store::save::FirstColumnTest::Trimmed ? first.trimmed() : first).isEmpty();
+}
+
+void writeList(store::Report& report, const ListBinding& list) {
+    store::Table& table = report.editTable(list.form);
+    const int places = rowCount(list);
+    std::vector<bool> onPage(table.rows.size());
+    for (int j : list.shown)
+        if (j >= 0 && size_t(j) < onPage.size())
+            onPage[size_t(j)] = true;
+
+    std::vector<store::Row> rows;
+    std::vector<int> shown(size_t(places), -1);
+    for (int k = 0; k < places; ++k) {
+        const int* origin = at(list.shown, k);
+        store::Row* stored = origin && *origin >= 0 && size_t(*origin) < table.rows.size()
+                                 ? &table.rows[size_t(*origin)]
+                                 : nullptr;
+        store::Row row = stored ? std::move(*stored) : store::Row{};
+        bool touched = !stored;
+        for (const ListColumn& column : list.columns) {
+            const QWidget* cell = column.cells.empty() ? nullptr : column.cells[size_t(k)];
+            if (column.conv == Conv::LeaderFlag) {
+                row.record.set(column.field, column.type, storedText(nullptr, column.conv, k));
+                continue;
+            }
+            const bool exists = row.record.contains(column.field);
+            const std::optional<QString> value =
+                toStore(cell, column.conv, exists ? keptAt(column.kept, k) : std::nullopt, k);
+            if (value) {
+                // What is written now is what the box shows: nothing is kept any more.
+                if (size_t(k) < column.kept.size())
+                    column.kept[size_t(k)].reset();
+                if (!exists || row.record.text(column.field) != *value) {
+                    row.record.set(column.field, column.type, *value);
+                    touched = true;
+                }
+            }
+        }
+        // A stored row the user did not touch stays, even one without a first column.
+        const QString first = row.record.text(list.columns.front().field);
+        if (touched && !isFilled(first, list.filled)) {
+            for (const ListColumn& column : list.columns)
+                if (size_t(k) < column.kept.size())
+                    column.kept[size_t(k)].reset();
+            continue;
+        }
+        shown[size_t(k)] = static_cast<int>(rows.size());
+        rows.push_back(std::move(row));
+    }
+    // Rows the page has no room for stay, after the page's own.
+    for (size_t j = 0; list.loaded && j < table.rows.size(); ++j)
+        if (!onPage[j])
+            rows.push_back(std::move(table.rows[j]));
+    table.rows = std::move(rows);
+    list.shown = std::move(shown);
+    list.loaded = true;
+}
+
+store::Row* rowBySource(store::Table& table, int source) {
+    const QString wanted = QString::number(source);
+    for (store::Row& row : table.rows)
+        if (row.source == wanted)
+            return &row;
+    return nullptr;
+}
+
+void writeMoney(store::Report& report, const MoneyBinding& money) {
+    store::Table& table = report.editTable(money.form);
+    if (!money.loaded)
+        table.rows.clear();
+    money.loaded = true;
+    for (qsizetype r = 0; r < money.captions.size(); ++r) {
+        store::Row* row = rowBySource(table, int(r) + 1);
+        if (!row) {
+            table.rows.push_back({});
+            row = &table.rows.back();
+            row->source = QString::number(r + 1);
+            row->record.setMoney(store::field::KM, money.captions[r]);
+        } else if (!row->record.contains(store::field::KM)) {
+            row->record.setMoney(store::field::KM, money.captions[r]);
+        }
+        for (size_t c = 0; c < money.amounts.size(); ++c) {
+            const bool exists = row->record.contains(money.amountNames[c]);
+            const std::optional<Kept> kept =
+                exists && c < money.kept.size() ? keptAt(money.kept[c], int(r)) : std::nullopt;
+            if (const auto value =
+                    toStore(money.amounts[c][size_t(r)], Conv::Number, kept, int(r))) {
+                row->record.setMoney(money.amountNames[c], *value);
+                if (c < money.kept.size() && size_t(r) < money.kept[c].size())
+                    money.kept[c][size_t(r)].reset();
+            }
+        }
+    }
+}
+
+void readField(const store::Report& report, const FieldBinding& field) {
+    field.kept.reset();
+    if (!field.control || field.conv == Conv::Empty || field.conv == Conv::LeaderFlag)
+        return;
+    field.kept = load(field.control, field.conv, report.fields(field.form).text(field.field), 0,
+                      field.companion);
+}
+
+void fillRow(const store::Row& row, int k, const ListBinding& list) {
     for (const ListColumn& column : list.columns) {
         if (column.cells.empty())
             continue;
-        const QString value = store::fieldText(row, s(column.field));
-        if (!value.isNull())
-            assign(column.cells[size_t(index)], column.conv, value);
+        column.kept[size_t(k)] =
+            load(column.cells[size_t(k)], column.conv, row.record.text(column.field), k);
     }
 }
 
-void readList(const store::FormIndex& forms, const ListBinding& list) {
-    const XmlNode stored = forms.form(s(list.form));
-    const int rows = rowCount(list);
-    if (!list.leaderFirst) {
-        int k = 0;
-        for (XmlNode row = stored.first_child(); row && k < rows; row = row.next_sibling())
-            if (row.type() == pugi::node_element)
-                fillRow(row, k++, list);
-        return;
+void readList(const store::Report& report, const ListBinding& list) {
+    const store::Table& table = report.table(list.form);
+    const int places = rowCount(list);
+    list.loaded = true;
+    list.shown.assign(size_t(places), -1);
+    for (const ListColumn& column : list.columns)
+        column.kept.assign(size_t(places), std::nullopt);
+    int next = 0;
+    if (list.leaderFirst) {
+        for (size_t j = 0; j < table.rows.size(); ++j)
+            if (table.rows[j].record.text(store::field::SFFZR) == u"1") {
+                if (places > 0) {
+                    list.shown[0] = int(j);
+                    fillRow(table.rows[j], 0, list);
+                    next = 1;
+                }
+                break;
+            }
     }
-    int next = 1;
-    bool leaderSeen = false;
-    for (XmlNode row = stored.first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element)
+    for (size_t j = 0; j < table.rows.size() && next < places; ++j) {
+        if (places > 0 && list.shown[0] == int(j))
             continue;
-        if (next >= rows && leaderSeen)
-            break;
-        const bool leader = store::fieldText(row, QStringLiteral("SFFZR")) == u"1";
-        leaderSeen = leaderSeen || leader;
-        if (leader)
-            fillRow(row, 0, list);
-        else if (next < rows)
-            fillRow(row, next++, list);
+        list.shown[size_t(next)] = int(j);
+        fillRow(table.rows[j], next++, list);
     }
+    list.hidden = int(table.rows.size()) - next;
 }
 
-void readMoney(const store::FormIndex& forms, const MoneyBinding& money) {
-    const XmlNode table = forms.form(s(money.form));
+void readMoney(const store::Report& report, const MoneyBinding& money) {
+    const store::Table& table = report.table(money.form);
     const int rows = static_cast<int>(money.captions.size());
-    std::vector<XmlNode> bySource(static_cast<size_t>(rows));
-    int elements = 0;
-    for (XmlNode row = table.first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element)
-            continue;
-        ++elements;
-        bool ok = false;
-        const int source = QString::fromUtf8(row.attribute("Source").value()).toInt(&ok);
-        if (ok && source >= 1 && source <= rows && !bySource[size_t(source - 1)])
-            bySource[size_t(source - 1)] = row;
-    }
-    for (int k = 0; k < qMin(rows, elements); ++k) {
-        const XmlNode row = bySource[size_t(k)];
+    money.loaded = true;
+    money.kept.assign(money.amounts.size(), std::vector<std::optional<Kept>>(size_t(rows)));
+    money.storedCaptions.assign(size_t(rows), QString());
+    int shown = 0;
+    for (int k = 0; k < rows; ++k) {
+        const store::Row* row = table.bySource(k + 1);
         if (!row)
             continue;
+        ++shown;
+        const QString caption = row->record.text(store::field::KM);
+        if (!caption.isNull() && caption != money.captions[k])
+            money.storedCaptions[size_t(k)] = caption;
         for (size_t c = 0; c < money.amounts.size(); ++c) {
-            const XmlNode value = XmlDocument::selectSingleNode(
-                row, QStringLiteral("Money[@Name='%1']").arg(money.names[qsizetype(c) + 1]));
-            if (value)
-                setText(money.amounts[c][size_t(k)], XmlDocument::text(value));
+            QWidget* box = money.amounts[c][size_t(k)];
+            const QString value = row->record.text(money.amountNames[c]);
+            if (value.isNull())
+                continue;
+            setText(box, value);
+            const QString now = storedText(box, Conv::Number);
+            money.kept[c][size_t(k)] = Kept{value, now, !showsValue(Conv::Number, value, now)};
         }
     }
+    money.hidden = int(table.rows.size()) - shown;
+}
+
+QString noteFor(const Kept& kept) {
+    return QStringLiteral("原值“%1”无法显示，未修改将按原值保存").arg(kept.stored);
+}
+
+bool stillKept(const QWidget* control, Conv conv, const std::optional<Kept>& kept, int row,
+               const QWidget* companion = nullptr) {
+    return kept && kept->noted && !toStore(control, conv, kept, row, companion);
 }
 
 } // namespace
@@ -305,46 +460,96 @@ void assign(QWidget* control, Conv conv, const QString& value, QWidget* companio
     }
 }
 
-void write(XmlDocument& doc, const Bindings& bindings) {
+void write(store::Report& report, const Bindings& bindings) {
+    for (const Binding& binding : bindings) {
+        if (const auto* field = std::get_if<FieldBinding>(&binding))
+            writeField(report, *field);
+        else if (const auto* list = std::get_if<ListBinding>(&binding))
+            writeList(report, *list);
+        else if (const auto* money = std::get_if<MoneyBinding>(&binding))
+            writeMoney(report, *money);
+    }
+}
+
+void read(const store::Report& report, const Bindings& bindings) {
+    for (const Binding& binding : bindings) {
+        if (const auto* field = std::get_if<FieldBinding>(&binding))
+            readField(report, *field);
+        else if (const auto* list = std::get_if<ListBinding>(&binding))
+            readList(report, *list);
+        else if (const auto* money = std::get_if<MoneyBinding>(&binding))
+            readMoney(report, *money);
+    }
+}
+
+void forget(const Bindings& bindings) {
     for (const Binding& binding : bindings) {
         if (const auto* field = std::get_if<FieldBinding>(&binding)) {
-            if (field->conv == Conv::CategoryCode) {
-                FieldBinding code = *field;
-                code.control = field->companion;
-                code.conv = Conv::Text;
-                writeField(doc, code);
-            } else {
-                writeField(doc, *field);
-            }
+            field->kept.reset();
         } else if (const auto* list = std::get_if<ListBinding>(&binding)) {
-            writeList(doc, *list);
+            list->shown.clear();
+            list->hidden = 0;
+            list->loaded = false;
+            for (const ListColumn& column : list->columns)
+                column.kept.clear();
         } else if (const auto* money = std::get_if<MoneyBinding>(&binding)) {
-            writeMoney(doc, *money);
+            money->kept.clear();
+            money->storedCaptions.clear();
+            money->hidden = 0;
+            money->loaded = false;
         }
     }
 }
 
-void read(const store::FormIndex& forms, const Bindings& bindings) {
+bool keepsStored(const Bindings& bindings, const QWidget* control) {
     for (const Binding& binding : bindings) {
-        // A value that cannot be read is skipped; the rest still loads.
-        try {
-            if (const auto* field = std::get_if<FieldBinding>(&binding)) {
-                if (!field->control)
-                    continue;
-                const XmlNode parent = QStringView(field->form) == QStringView(kSummaryForm)
-                                           ? forms.summary()
-                                           : forms.form(s(field->form));
-                const QString value = store::fieldText(parent, s(field->field));
-                if (!value.isNull())
-                    assign(field->control, field->conv, value, field->companion);
-            } else if (const auto* list = std::get_if<ListBinding>(&binding)) {
-                readList(forms, *list);
-            } else if (const auto* money = std::get_if<MoneyBinding>(&binding)) {
-                readMoney(forms, *money);
-            }
-        } catch (const store::XmlError&) {
+        if (const auto* field = std::get_if<FieldBinding>(&binding)) {
+            if (field->control == control)
+                return field->kept &&
+                       !toStore(field->control, field->conv, field->kept, 0, field->companion);
+        } else if (const auto* list = std::get_if<ListBinding>(&binding)) {
+            for (const ListColumn& column : list->columns)
+                for (size_t k = 0; k < column.cells.size(); ++k)
+                    if (column.cells[k] == control)
+                        return k < column.kept.size() && column.kept[k] &&
+                               !toStore(control, column.conv, column.kept[k], int(k));
         }
     }
+    return false;
+}
+
+std::vector<KeptValue> keptValues(const Bindings& bindings) {
+    std::vector<KeptValue> out;
+    for (const Binding& binding : bindings) {
+        if (const auto* field = std::get_if<FieldBinding>(&binding)) {
+            if (stillKept(field->control, field->conv, field->kept, 0, field->companion))
+                out.push_back({field->control, noteFor(*field->kept)});
+        } else if (const auto* list = std::get_if<ListBinding>(&binding)) {
+            for (const ListColumn& column : list->columns)
+                for (size_t k = 0; k < column.kept.size() && k < column.cells.size(); ++k)
+                    if (stillKept(column.cells[k], column.conv, column.kept[k], int(k)))
+                        out.push_back({column.cells[k], noteFor(*column.kept[k])});
+            if (list->hidden > 0)
+                out.push_back(
+                    {nullptr, QStringLiteral("另有 %1 行未显示，将按原样保存").arg(list->hidden)});
+        } else if (const auto* money = std::get_if<MoneyBinding>(&binding)) {
+            for (size_t k = 0; k < money->storedCaptions.size(); ++k)
+                if (!money->storedCaptions[k].isNull() && !money->amounts.empty())
+                    out.push_back(
+                        {money->amounts.front()[k],
+                         QStringLiteral("第%1行科目原为“%2”，与本页“%3”不同，将按原值保存")
+                             .arg(k + 1)
+                             .arg(money->storedCaptions[k], money->captions[qsizetype(k)])});
+            for (size_t c = 0; c < money->kept.size(); ++c)
+                for (size_t k = 0; k < money->kept[c].size(); ++k)
+                    if (stillKept(money->amounts[c][k], Conv::Number, money->kept[c][k], int(k)))
+                        out.push_back({money->amounts[c][k], noteFor(*money->kept[c][k])});
+            if (money->hidden > 0)
+                out.push_back(
+                    {nullptr, QStringLiteral("另有 %1 行未显示，将按原样保存").arg(money->hidden)});
+        }
+    }
+    return out;
 }
 
 } // namespace pages

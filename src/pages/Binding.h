@@ -1,12 +1,14 @@
 #pragma once
 
 #include "store/FieldNames.h"
+#include "store/Report.h"
 #include "store/ReportDoc.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <iterator>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -36,43 +38,65 @@ enum class Conv {
     UnitCode,     // an organisation code; a credit code is stored as the one it holds
 };
 
-// The record a page writes: a field of a form ("jxbg"), or a count of the shared summary.
-inline constexpr char16_t kSummaryForm[] = u"cgcx/cgqk";
+// A stored value as loading left it in its box. Saving writes the stored text back, byte
+// for byte, as long as the box still shows what loading put there; a value the box cannot
+// show at all (a date its picker cannot hold, a code not in its list) is also noted.
+struct Kept {
+    QString stored;
+    QString shown; // the box's stored text right after loading
+    bool noted = false;
+};
 
 struct FieldBinding {
-    const char16_t* form; // a form name, or kSummaryForm
-    const char16_t* field;
-    const char16_t* type; // "String", "int" or "Float"
-    QWidget* control;     // nullptr for Conv::Empty
+    store::FormName form; // a form of fields, or the summary form::cgcx
+    store::FieldName field;
+    store::FieldType type;
+    QWidget* control; // nullptr for Conv::Empty
     Conv conv = Conv::Text;
     QWidget* companion = nullptr; // the code list of Conv::CategoryCode
+
+    mutable std::optional<Kept> kept{};
 };
 
 struct ListColumn {
-    const char16_t* field;
-    const char16_t* type;
+    store::FieldName field;
+    store::FieldType type;
     Conv conv;
     std::vector<QWidget*> cells; // one per row; empty for Conv::LeaderFlag
+
+    mutable std::vector<std::optional<Kept>> kept{}; // by row of the page
 };
 
-// A record list: one row element per filled row, rows read back in stored order.
+// A record list: one row element per filled row of the page, rows read back in stored
+// order. Stored rows beyond the page's rows are kept as they are, after the page's.
 struct ListBinding {
-    const char16_t* form;
-    const char16_t* rowElement;
+    store::FormName form;
     std::vector<ListColumn> columns;
     store::save::FirstColumnTest filled = store::save::FirstColumnTest::Trimmed;
     // The row whose SFFZR is "1" is shown first, whatever its place in the list.
     bool leaderFirst = false;
+
+    // For each row of the page, the stored row it shows, or -1. A page that never read the
+    // report (at start, with an earlier run's file) writes its rows as the whole list.
+    mutable std::vector<int> shown{};
+    mutable bool loaded = false;
+    mutable int hidden = 0; // stored rows the page has no room for
 };
 
-// A money table: row k is the stored row whose Source is k + 1. The captions are the page's
-// own and are written, never read: a caption from a file could rename a row.
+// A money table: row k of the page is the stored row whose Source is k + 1. The captions
+// are the page's own: a new row takes the page's caption, a stored row keeps its own, which
+// is never read into the page (a caption from a file could rename a row).
 struct MoneyBinding {
-    const char16_t* form;
-    const char16_t* rowElement;
-    QStringList names; // "KM", then one per amount column
+    store::FormName form;
+    std::vector<store::FieldName> amountNames; // one per amount column
     QStringList captions;
     std::vector<std::vector<QWidget*>> amounts; // by column, then by row
+
+    mutable std::vector<std::vector<std::optional<Kept>>> kept{}; // by column, then by row
+    // By row of the page: the stored caption where it differs from the page's, else null.
+    mutable std::vector<QString> storedCaptions{};
+    mutable int hidden = 0;      // stored rows whose Source has no row on the page
+    mutable bool loaded = false; // as for a list
 };
 
 using Binding = std::variant<FieldBinding, ListBinding, MoneyBinding>;
@@ -88,9 +112,25 @@ QString storedText(const QWidget* control, Conv conv, int row = 0);
 // Puts a stored text into a control; a value the control cannot show leaves it as it is.
 void assign(QWidget* control, Conv conv, const QString& value, QWidget* companion = nullptr);
 
-// Writes the bindings into the document, in their order.
-void write(store::XmlDocument& doc, const Bindings& bindings);
-// Fills the controls from the document's forms.
-void read(const store::FormIndex& forms, const Bindings& bindings);
+// Writes the bindings into the report, in their order. A stored value whose box still
+// shows what loading put there stays as stored.
+void write(store::Report& report, const Bindings& bindings);
+// Fills the controls from the report and remembers what each showed.
+void read(const store::Report& report, const Bindings& bindings);
+
+// Forgets what loading remembered, as for a new report.
+void forget(const Bindings& bindings);
+
+// Whether saving would write the control's stored value back unchanged: it was loaded and
+// the user has not changed it since.
+bool keepsStored(const Bindings& bindings, const QWidget* control);
+
+// A stored value the page keeps without showing it, or rows it does not show.
+struct KeptValue {
+    QWidget* control; // the box, or nullptr for hidden rows
+    QString note;     // what the user reads
+};
+// Every such value of the bindings, as they stand now.
+std::vector<KeptValue> keptValues(const Bindings& bindings);
 
 } // namespace pages

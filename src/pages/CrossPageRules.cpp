@@ -9,6 +9,8 @@
 #include "PatentsPage.h"
 #include "PublicationsPage.h"
 #include "TalentsPage.h"
+#include "store/Paths.h"
+#include "store/ReportReader.h"
 
 #include <QLineEdit>
 
@@ -118,12 +120,47 @@ QList<Finding> crossPageProblems(PageHost& host) {
     return findings;
 }
 
-QList<Finding> checkReport(PageHost& host) {
+QList<Finding> completenessProblems(const store::Report& saved) {
+    struct Required {
+        store::FormName form;
+        const char16_t* page;
+        const char16_t* message;
+    };
+    static const Required required[] = {
+        {store::form::jxbg, u"Form1", u"尚未保存项目基本情况页：请打开该页填写并点击保存"},
+        {store::form::sqzl, u"Form5", u"尚未保存专利页：没有专利时请打开该页并点击保存"},
+        {store::form::fblz, u"Form6", u"尚未保存论著页：没有论著时请打开该页并点击保存"},
+        {store::form::rcpy, u"Form7", u"尚未保存人才页：没有培养人才时请打开该页并点击保存"},
+        {store::form::jdcg, u"Form8", u"尚未保存成果页：没有鉴定成果时请打开该页并点击保存"},
+    };
+    QList<Finding> findings;
+    for (const Required& r : required)
+        if (!saved.has(r.form))
+            findings.push_back(
+                {QString::fromUtf16(r.page), {QString::fromUtf16(r.message), nullptr}});
+    return findings;
+}
+
+QList<Finding> keptValueNotices(PageHost& host) {
+    QList<Finding> findings;
+    for (Page* page : host.reportPages())
+        for (const KeptValue& kept : page->keptValues())
+            findings.push_back({page->formName(), {kept.note, kept.control}, true});
+    return findings;
+}
+
+QList<Finding> pageProblems(PageHost& host) {
     QList<Finding> findings;
     for (Page* page : host.reportPages())
         for (const Problem& problem : page->check())
             findings.push_back({page->formName(), problem});
     return findings + crossPageProblems(host);
+}
+
+QList<Finding> checkReport(PageHost& host) {
+    return pageProblems(host) +
+           completenessProblems(store::ReportReader::readFile(store::dataFilePath())) +
+           keptValueNotices(host);
 }
 
 } // namespace pages

@@ -6,6 +6,7 @@
 
 #include "Page.h"
 #include "store/Number.h"
+#include "store/Report.h"
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,8 @@ class WorkIndicatorsPage;
 struct Finding {
     QString formName;
     Problem problem;
+    // Not an error: something the user should know and decide, which refuses nothing.
+    bool notice = false;
 };
 
 // A work-indicator figure that is also another page's total, paired with that total.
@@ -49,7 +52,19 @@ Balances balances(const FundingTotals& received, const QString& spent, const QSt
 // leader missing from the members. Page by page, without saving or showing anything.
 QList<Finding> crossPageProblems(PageHost& host);
 
+// The parts a report must hold before it is printed or handed in, as the saved report lacks
+// them: each with the page that writes it and what to do there.
+QList<Finding> completenessProblems(const store::Report& saved);
+
+// The stored values the pages keep without showing them, in page order, as notices.
+QList<Finding> keptValueNotices(PageHost& host);
+
 // Every problem of the report: each page's own, in page order, then those between pages.
+QList<Finding> pageProblems(PageHost& host);
+
+// What the report-wide check lists: the pages' problems, what the saved report ("Data.xml")
+// lacks, then the kept values. Generating and submitting refuse for every entry but the
+// notices, and for nothing else of the report.
 QList<Finding> checkReport(PageHost& host);
 
 } // namespace pages

@@ -104,18 +104,17 @@ EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
         connect(box, &QLineEdit::textChanged, this, [box] { ui::clearIfNotNumeric(box); });
 
     setBindings({
-        FieldBinding{kSummaryForm, field::GZHYQ_WY, u"int", txt1, Conv::Number},
-        FieldBinding{kSummaryForm, field::GZHYQ_T, u"int", txt2, Conv::Number},
+        FieldBinding{form::cgcx, field::GZHYQ_WY, store::FieldType::Int, txt1, Conv::Number},
+        FieldBinding{form::cgcx, field::GZHYQ_T, store::FieldType::Int, txt2, Conv::Number},
         ListBinding{form::gzsb,
-                    u"sbqk",
-                    {{field::SBMC, u"String", Conv::Text, grid_->column(Name)},
-                     {field::GGXH, u"String", Conv::Text, grid_->column(Size)},
-                     {field::SCGB, u"String", Conv::Text, grid_->column(GB)},
-                     {field::ZZCJ, u"String", Conv::Text, grid_->column(CJ)},
-                     {field::GMSJ, u"String", Conv::Date, grid_->column(Date)},
-                     {field::DJ, u"Float", Conv::Price, grid_->column(DJ)},
-                     {field::GZTS, u"String", Conv::Figure, grid_->column(Num)},
-                     {field::CFDD, u"String", Conv::Text, grid_->column(Addr)}}},
+                    {{field::SBMC, store::FieldType::String, Conv::Text, grid_->column(Name)},
+                     {field::GGXH, store::FieldType::String, Conv::Text, grid_->column(Size)},
+                     {field::SCGB, store::FieldType::String, Conv::Text, grid_->column(GB)},
+                     {field::ZZCJ, store::FieldType::String, Conv::Text, grid_->column(CJ)},
+                     {field::GMSJ, store::FieldType::String, Conv::Date, grid_->column(Date)},
+                     {field::DJ, store::FieldType::Float, Conv::Price, grid_->column(DJ)},
+                     {field::GZTS, store::FieldType::String, Conv::Figure, grid_->column(Num)},
+                     {field::CFDD, store::FieldType::String, Conv::Text, grid_->column(Addr)}}},
     });
 
     // The two totals stand outside the numbered sequence, after the buttons.

@@ -30,12 +30,6 @@ namespace {
 
 const char* const kColumnNames[] = {"txtYuS", "txtShiJZ", "txtHD", "txtPiZH", "txtShiJ"};
 const char* const kRowProperty = "expenditureRow";
-// The stored amounts of a row, in column order.
-const char* const kMoneyNames[] = {"HDZCYS", "SJZCZE", "SCZ_HDYS", "SCZ_PZTZ", "SCZ_SJZC"};
-const QString kColumnCaptions[] = {
-    QStringLiteral("核定支出预算总额"), QStringLiteral("实际支出总额"),
-    QStringLiteral("市财政核定预算数"), QStringLiteral("市财政批准调整数"),
-    QStringLiteral("市财政实际支出数")};
 
 QString balanceText(const Decimal& value) {
     return value.toText(1, 2);
@@ -92,54 +86,6 @@ QString ExpenditurePage::subjectsName(Version version) {
                                         : QStringLiteral("科技创新专项资金的支出科目");
 }
 
-std::vector<ExpenditurePage::StoredRow>
-ExpenditurePage::storedTable(const store::XmlDocument& doc) {
-    std::vector<StoredRow> rows;
-    const store::XmlNode table = doc.selectSingleNode(QStringLiteral("/Data/Form[@Name='jfzc']"));
-    if (!table)
-        return rows;
-    for (store::XmlNode row = table.first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element)
-            continue;
-        StoredRow stored;
-        stored.source = store::XmlDocument::attribute(row, QStringLiteral("Source")).toInt();
-        // One pass over the row's children, as a crafted table may hold many rows.
-        std::map<std::string, QString> values;
-        for (store::XmlNode m = row.first_child(); m; m = m.next_sibling())
-            if (std::strcmp(m.name(), "Money") == 0)
-                values.emplace(m.attribute("Name").value(), store::XmlDocument::text(m));
-        const auto money = [&values](const char* name) {
-            const auto it = values.find(name);
-            return it == values.end() ? QString() : it->second;
-        };
-        stored.subject = money("KM");
-        for (const char* name : kMoneyNames)
-            stored.amounts << money(name);
-        rows.push_back(stored);
-    }
-    return rows;
-}
-
-bool ExpenditurePage::fits(Version version, const std::vector<StoredRow>& rows) {
-    const QStringList own = subjects(version);
-    for (const StoredRow& row : rows) {
-        if (row.source < 1 || row.source > own.size())
-            return false;
-        // Tables written without captions are placed by their Source alone.
-        if (!row.subject.isEmpty() && row.subject != own[row.source - 1])
-            return false;
-    }
-    return true;
-}
-
-bool ExpenditurePage::holdAmounts(const std::vector<StoredRow>& rows) {
-    for (const StoredRow& row : rows)
-        for (const QString& amount : row.amounts)
-            if (!Decimal::valueOf(amount).isZero())
-                return true;
-    return false;
-}
-
 bool ExpenditurePage::holdsAmounts() const {
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < itemRows(); ++r)
@@ -153,38 +99,6 @@ void ExpenditurePage::clearAmounts() {
         for (int r = 0; r < itemRows(); ++r)
             box(c, r)->clear();
 }
-
-QStringList ExpenditurePage::loadTable(const std::vector<StoredRow>& rows) {
-    QStringList left;
-    for (const StoredRow& row : rows) {
-        const int r = row.source - 1;
-        const bool own =
-            r >= 0 && r < itemRows() && (row.subject.isEmpty() || row.subject == subjects_[r]);
-        if (own) {
-            for (int c = 0; c < kColumns && c < row.amounts.size(); ++c)
-                box(c, r)->setText(row.amounts[c]);
-            continue;
-        }
-        QStringList amounts;
-        for (int c = 0; c < kColumns && c < row.amounts.size(); ++c)
-            if (!Decimal::valueOf(row.amounts[c]).isZero())
-                amounts << kColumnCaptions[c] + u' ' + row.amounts[c];
-        if (!amounts.isEmpty())
-            left << QStringLiteral("“%1”：%2万元")
-                        .arg(row.subject.isEmpty() ? QStringLiteral("第%1行").arg(row.source)
-                                                   : row.subject,
-                             amounts.join(QStringLiteral("，")));
-    }
-    return left;
-}
-
-void ExpenditurePage::writeTable(store::XmlDocument& doc) const {
-    save(doc);
-}
-
-// The stored table goes by its subjects, which need not be this version's; the main window
-// decides where it goes.
-void ExpenditurePage::load(const store::FormIndex&) {}
 
 ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* parent)
     : Page(host,
@@ -289,14 +203,13 @@ ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* paren
         }
     }
 
-    QStringList names{QStringLiteral("KM")};
-    for (const char* name : kMoneyNames)
-        names << QString::fromLatin1(name);
+    const std::vector<store::FieldName> names = {field::HDZCYS, field::SJZCZE, field::SCZ_HDYS,
+                                                 field::SCZ_PZTZ, field::SCZ_SJZC};
     std::vector<std::vector<QWidget*>> amounts(kColumns);
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < itemRows(); ++r)
             amounts[size_t(c)].push_back(box(c, r));
-    setBindings({MoneyBinding{form::jfzc, u"zcqk", names, subjects_, amounts}});
+    setBindings({MoneyBinding{form::jfzc, names, subjects_, amounts}});
 
     QList<QWidget*> order = grid_->tabSequence();
     for (QLineEdit* total : totals_)

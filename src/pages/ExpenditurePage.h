@@ -38,28 +38,9 @@ public:
     // How the user knows the subjects of a version.
     static QString subjectsName(Version version);
 
-    // A row of a stored "jfzc" table: its Source, its subject and the five amounts in
-    // column order.
-    struct StoredRow {
-        int source = 0;
-        QString subject;
-        QStringList amounts;
-    };
-    static std::vector<StoredRow> storedTable(const store::XmlDocument& doc);
-    // Whether every stored row has its place among the version's subjects.
-    static bool fits(Version version, const std::vector<StoredRow>& rows);
-    static bool holdAmounts(const std::vector<StoredRow>& rows);
-
     // Any item row holds an amount other than 0.
     bool holdsAmounts() const;
     void clearAmounts();
-    // Fills the rows of the stored table that belong to this version's subjects; returns
-    // the rows with amounts that do not, described for the user.
-    QStringList loadTable(const std::vector<StoredRow>& rows);
-    void load(const store::FormIndex& forms) override;
-    // Rebuilds the stored "jfzc" table from this page.
-    void writeTable(store::XmlDocument& doc) const;
-
     // Recomputes both balances from the funding totals and this page's totals.
     void refreshBalances();
 

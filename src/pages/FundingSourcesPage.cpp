@@ -107,12 +107,8 @@ FundingSourcesPage::FundingSourcesPage(PageHost& host, QWidget* parent)
         amounts[1].push_back(txtPiZH(r));
         amounts[2].push_back(txtShiJ(r));
     }
-    setBindings({MoneyBinding{form::jfly,
-                              u"Income",
-                              {QStringLiteral("KM"), QStringLiteral("HDYSS"),
-                               QStringLiteral("ZQPZS"), QStringLiteral("SJDWS")},
-                              captions,
-                              amounts}});
+    setBindings(
+        {MoneyBinding{form::jfly, {field::HDYSS, field::ZQPZS, field::SJDWS}, captions, amounts}});
 
     QList<QWidget*> order = grid_->tabSequence();
     for (QLineEdit* total : totals_)

@@ -26,14 +26,14 @@ namespace pages {
 
 struct IndicatorFigure {
     const char16_t* name;
-    const char16_t* field;
+    store::FieldName field;
     const char16_t* emptyMessage;
 };
 
 struct IndicatorText {
     const char16_t* name;
     const char16_t* caption;
-    const char16_t* field;
+    store::FieldName field;
     const char16_t* emptyMessage; // nullptr: may be saved empty
 };
 
@@ -50,7 +50,7 @@ struct IndicatorPageSpec {
     const char16_t* lastUnit;
     int figureLength;
     ui::KeyFilterKind figureKeys;
-    const char16_t* figureType;
+    store::FieldType figureType;
     std::array<IndicatorText, 2> texts; // contract, actual
     int textLength;
 };
@@ -76,7 +76,7 @@ const IndicatorPageSpec& form4Spec() {
         u"万美元",
         8,
         ui::KeyFilterKind::Decimal,
-        u"Float",
+        store::FieldType::Float,
         {{{u"txtGD", u"合同规定", field::xyzb_HT, nullptr},
           {u"txtWC", u"实际完成", field::xyzb_WC, nullptr}}},
         810,
@@ -107,7 +107,7 @@ const IndicatorPageSpec& form4_1Spec() {
         u"人",
         4,
         ui::KeyFilterKind::Digit,
-        u"int",
+        store::FieldType::Int,
         {{{u"txtGD", u"合同规定", field::gzzb_HT, nullptr},
           {u"txtWC", u"实际完成", field::gzzb_WC, nullptr}}},
         810,
@@ -127,7 +127,7 @@ const IndicatorPageSpec& form4_2Spec() {
         nullptr,
         0,
         ui::KeyFilterKind::EnterMovesOn,
-        nullptr,
+        store::FieldType::String, // no figures
         {{{u"txtGD", u"合同规定", field::cgzb_HT,
            u"成果指标合同规定文字说明不能为空，请填写数据！"},
           {u"TxtWC", u"实际完成", field::cgzb_WC,
@@ -175,8 +175,8 @@ IndicatorPage::IndicatorPage(PageHost& host, const IndicatorPageSpec& config, QW
         bindings.push_back(FieldBinding{form::jxbg, config.figures[i].field, config.figureType,
                                         figures_[i], Conv::Figure});
     for (size_t i = 0; i < texts_.size(); ++i)
-        bindings.push_back(
-            FieldBinding{form::jxbgdoc, config.texts[i].field, u"String", texts_[i], Conv::Text});
+        bindings.push_back(FieldBinding{form::jxbgdoc, config.texts[i].field,
+                                        store::FieldType::String, texts_[i], Conv::Text});
     setBindings(std::move(bindings));
 
     Form_Load();

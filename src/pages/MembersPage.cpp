@@ -85,14 +85,13 @@ MembersPage::MembersPage(PageHost& host, QWidget* parent)
         return all;
     };
     setBindings({ListBinding{form::cyry,
-                             u"ryqk",
-                             {{field::XM, u"String", Conv::Text, cells(Name)},
-                              {field::SFFZR, u"String", Conv::LeaderFlag, {}},
-                              {field::SFZH, u"String", Conv::Text, cells(No)},
-                              {field::ZC, u"String", Conv::Choice, cells(ZC)},
-                              {field::ZW, u"String", Conv::Text, cells(ZW)},
-                              {field::ZZDW, u"String", Conv::Text, cells(Szdw)},
-                              {field::WCGZ, u"String", Conv::Text, cells(GZ)}},
+                             {{field::XM, store::FieldType::String, Conv::Text, cells(Name)},
+                              {field::SFFZR, store::FieldType::String, Conv::LeaderFlag, {}},
+                              {field::SFZH, store::FieldType::String, Conv::Text, cells(No)},
+                              {field::ZC, store::FieldType::String, Conv::Choice, cells(ZC)},
+                              {field::ZW, store::FieldType::String, Conv::Text, cells(ZW)},
+                              {field::ZZDW, store::FieldType::String, Conv::Text, cells(Szdw)},
+                              {field::WCGZ, store::FieldType::String, Conv::Text, cells(GZ)}},
                              store::save::FirstColumnTest::Trimmed,
                              true}});
 

@@ -95,7 +95,7 @@ struct NarrativePage::Member {
         const char16_t* frame; // caption of the frame around the box, or nullptr
         const char16_t* note;  // red note below the box, or nullptr
         int maxLength;
-        const char16_t* field;
+        store::FieldName field;
     };
     const char16_t* formName;
     const char16_t* title;
@@ -172,7 +172,8 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
         edit->setObjectName(QString::fromUtf16(box.control));
         this->*box.slot = edit;
         fields_.push_back(edit);
-        bindings.push_back(FieldBinding{form::jxbgdoc, box.field, u"String", edit, Conv::OneLine});
+        bindings.push_back(
+            FieldBinding{form::jxbgdoc, box.field, store::FieldType::String, edit, Conv::OneLine});
         if (box.frame) {
             auto* frame = new QGroupBox(QString::fromUtf16(box.frame), this);
             auto* inner = new QVBoxLayout(frame);

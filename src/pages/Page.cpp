@@ -12,12 +12,14 @@
 #include "store/ReportDoc.h"
 #include "store/ui/Dialogs.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QVariant>
 #include <utility>
 
 namespace pages {
@@ -68,12 +70,28 @@ Page::Page(PageHost& host, const QString& formName, QWidget* parent)
     setObjectName(formName);
 }
 
-void Page::save(store::XmlDocument& doc) const {
-    write(doc, bindings_);
+void Page::save(store::Report& report) const {
+    write(report, bindings_);
 }
 
-void Page::load(const store::FormIndex& forms) {
-    read(forms, bindings_);
+void Page::load(const store::Report& report) {
+    read(report, bindings_);
+    showKeptValues();
+}
+
+void Page::saveCopy(store::Report& copy) {
+    const Bindings before = bindings_;
+    save(copy);
+    bindings_ = before;
+}
+
+void Page::forgetStored() {
+    forget(bindings_);
+    showKeptValues();
+}
+
+std::vector<KeptValue> Page::keptValues() const {
+    return pages::keptValues(bindings_);
 }
 
 QString Page::saveFun() {
@@ -85,11 +103,51 @@ QString Page::saveFun() {
     }
     if (!confirmSave())
         return QStringLiteral("用户取消");
-    const QString result =
-        store::save::withReportDoc([this](store::XmlDocument& doc) { save(doc); });
+    const QString result = store::save::withReport([this](store::Report& report) { save(report); });
     if (result.isEmpty())
         afterSave();
+    showKeptValues();
     return result;
+}
+
+void Page::showKeptValues() {
+    // Each box's own tooltip is kept in a property while the note stands in for it.
+    static const char* const kOwnTip = "jxbgOwnToolTip";
+    for (const QPointer<QWidget>& box : std::as_const(noted_))
+        if (box) {
+            box->setToolTip(box->property(kOwnTip).toString());
+            box->setProperty(kOwnTip, QVariant());
+        }
+    noted_.clear();
+
+    const std::vector<KeptValue> kept = keptValues();
+    QStringList notes;
+    for (const KeptValue& value : kept) {
+        notes << value.note;
+        if (value.control && !value.control->property(kOwnTip).isValid()) {
+            value.control->setProperty(kOwnTip, value.control->toolTip());
+            value.control->setToolTip(value.note);
+            noted_.push_back(value.control);
+        }
+    }
+    if (!keptNote_) {
+        if (kept.empty())
+            return;
+        auto* box = qobject_cast<QBoxLayout*>(layout());
+        if (!box)
+            return;
+        keptNote_ = new QLabel(this);
+        keptNote_->setObjectName(QStringLiteral("lblKeptNote"));
+        keptNote_->setWordWrap(true);
+        keptNote_->setStyleSheet(QStringLiteral("color: #9a5b00;"));
+        box->insertWidget(box->count() > 1 ? 1 : 0, keptNote_);
+    }
+    constexpr qsizetype kListed = 3;
+    QString text = notes.mid(0, kListed).join(u'；');
+    if (notes.size() > kListed)
+        text += QStringLiteral("；……另有 %1 项（见“全面检查”）").arg(notes.size() - kListed);
+    keptNote_->setText(text);
+    keptNote_->setVisible(!notes.isEmpty());
 }
 
 Page::Frame Page::buildFrame(const QString& title, int previousIndex, int nextIndex,
@@ -121,7 +179,7 @@ Page::Frame Page::buildFrame(const QString& title, int previousIndex, int nextIn
     for (auto [button, index] : {std::pair{frame.previous, previousIndex}, {frame.next, nextIndex}})
         connect(button, &QPushButton::clicked, this, [this, before, index = index] {
             before();
-            store::getReportDoc();
+            store::getReport();
             host_.cmdButton_Click(index);
         });
     return frame;

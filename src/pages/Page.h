@@ -125,10 +125,19 @@ public:
     // Everything the page's rules find wrong, in the order the page checks it. Saves
     // nothing and shows nothing.
     virtual QList<Problem> check() const { return {}; }
-    // Writes the page into the document. Checks nothing.
-    virtual void save(store::XmlDocument& doc) const;
-    // Fills the page from a document's forms.
-    virtual void load(const store::FormIndex& forms);
+    // Writes the page into the report. Checks nothing. A stored value whose box still shows
+    // what loading put there stays as stored.
+    virtual void save(store::Report& report) const;
+    // Fills the page from the report.
+    virtual void load(const store::Report& report);
+    // The stored values the page keeps without showing them, and rows it has no room for,
+    // as they stand now; each with what the user reads.
+    virtual std::vector<KeptValue> keptValues() const;
+    // Writes the page into another report (a copy of unsaved work), leaving what the page
+    // knows of the shared report as it is.
+    void saveCopy(store::Report& copy);
+    // Forgets what the page loaded, as for a new report.
+    void forgetStored();
     // What the page writes and reads, control by control, in the order it writes them.
     const Bindings& bindings() const { return bindings_; }
 
@@ -160,6 +169,10 @@ protected:
                      std::function<void()> beforeEachButton = {}, Fill fill = Fill::Stretch);
 
     void setBindings(Bindings bindings) { bindings_ = std::move(bindings); }
+    // The box still holds a stored value as loaded, which saving writes back unchanged.
+    bool keepsStored(const QWidget* control) const {
+        return pages::keepsStored(bindings_, control);
+    }
     // Questions or warnings the page puts to the user once its checks passed; false when the
     // user declined.
     virtual bool confirmSave() { return true; }
@@ -168,9 +181,14 @@ protected:
     // The "保存" button: the page's save, then the save command.
     void saveAndPackage();
 
+    // Shows the kept values: a note below the title and each one's note on its box.
+    void showKeptValues();
+
 private:
     PageHost& host_;
     Bindings bindings_;
+    QLabel* keptNote_ = nullptr;
+    QList<QPointer<QWidget>> noted_;
 };
 
 // The hint every page shows above its buttons.

@@ -61,21 +61,21 @@ PatentsPage::PatentsPage(PageHost& host, QWidget* parent)
     addPart(note);
 
     setBindings({
-        FieldBinding{form::jxbg, field::SQZL, u"int", txtZls1, Conv::Number},
-        FieldBinding{form::jxbg, field::FMZL, u"int", txtFm_SQ1, Conv::Number},
-        FieldBinding{form::jxbg, field::SYXX, u"int", txtXx_SQ1, Conv::Number},
-        FieldBinding{form::jxbg, field::GWZL, u"int", txtGw_SQ1, Conv::Number},
-        FieldBinding{form::jxbg, field::YSQZL, u"int", txtZls2, Conv::Number},
-        FieldBinding{form::jxbg, field::YSQZL_FMZL, u"int", txtFm_SQ2, Conv::Number},
-        FieldBinding{form::jxbg, field::YSQZL_SYXX, u"int", txtXx_SQ2, Conv::Number},
-        FieldBinding{form::jxbg, field::YSQZL_GWSQ, u"int", txtGw_SQ2, Conv::Number},
-        ListBinding{form::sqzl,
-                    u"zlqk",
-                    {{field::ZLMC, u"String", Conv::Text, cellsOf(txtName)},
-                     {field::SHQSHQH, u"String", Conv::Text, cellsOf(txtNo)},
-                     {field::SHQSHQSJ, u"String", Conv::PatentDate, cellsOf(txtDate)},
-                     {field::GB, u"String", Conv::Text, cellsOf(txtGB)},
-                     {field::LB, u"String", Conv::Choice, cellsOf(txtLB)}}},
+        FieldBinding{form::jxbg, field::SQZL, store::FieldType::Int, txtZls1, Conv::Number},
+        FieldBinding{form::jxbg, field::FMZL, store::FieldType::Int, txtFm_SQ1, Conv::Number},
+        FieldBinding{form::jxbg, field::SYXX, store::FieldType::Int, txtXx_SQ1, Conv::Number},
+        FieldBinding{form::jxbg, field::GWZL, store::FieldType::Int, txtGw_SQ1, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL, store::FieldType::Int, txtZls2, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL_FMZL, store::FieldType::Int, txtFm_SQ2, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL_SYXX, store::FieldType::Int, txtXx_SQ2, Conv::Number},
+        FieldBinding{form::jxbg, field::YSQZL_GWSQ, store::FieldType::Int, txtGw_SQ2, Conv::Number},
+        ListBinding{
+            form::sqzl,
+            {{field::ZLMC, store::FieldType::String, Conv::Text, cellsOf(txtName)},
+             {field::SHQSHQH, store::FieldType::String, Conv::Text, cellsOf(txtNo)},
+             {field::SHQSHQSJ, store::FieldType::String, Conv::PatentDate, cellsOf(txtDate)},
+             {field::GB, store::FieldType::String, Conv::Text, cellsOf(txtGB)},
+             {field::LB, store::FieldType::String, Conv::Choice, cellsOf(txtLB)}}},
     });
     Form_Load();
 }

@@ -77,21 +77,20 @@ PublicationsPage::PublicationsPage(PageHost& host, QWidget* parent)
     txtDate = columnCells<QDateEdit>(rows, Date);
 
     setBindings({
-        FieldBinding{form::jxbg, field::YFBLW, u"int", txt1, Conv::Number},
-        FieldBinding{form::jxbg, field::GWKW, u"int", txt2, Conv::Number},
-        FieldBinding{form::jxbg, field::GNKW, u"int", txt3, Conv::Number},
-        FieldBinding{form::jxbg, field::HYXD, u"int", txt4, Conv::Number},
-        FieldBinding{form::jxbg, field::QTSL, u"int", Text3, Conv::Number},
-        FieldBinding{form::jxbg, field::SCI, u"int", txt5, Conv::Number},
-        FieldBinding{form::jxbg, field::EI, u"int", Text1, Conv::Number},
-        FieldBinding{form::jxbg, field::ISTP, u"int", Text2, Conv::Number},
-        FieldBinding{form::jxbg, field::TRYY, u"int", txt6, Conv::Number},
+        FieldBinding{form::jxbg, field::YFBLW, store::FieldType::Int, txt1, Conv::Number},
+        FieldBinding{form::jxbg, field::GWKW, store::FieldType::Int, txt2, Conv::Number},
+        FieldBinding{form::jxbg, field::GNKW, store::FieldType::Int, txt3, Conv::Number},
+        FieldBinding{form::jxbg, field::HYXD, store::FieldType::Int, txt4, Conv::Number},
+        FieldBinding{form::jxbg, field::QTSL, store::FieldType::Int, Text3, Conv::Number},
+        FieldBinding{form::jxbg, field::SCI, store::FieldType::Int, txt5, Conv::Number},
+        FieldBinding{form::jxbg, field::EI, store::FieldType::Int, Text1, Conv::Number},
+        FieldBinding{form::jxbg, field::ISTP, store::FieldType::Int, Text2, Conv::Number},
+        FieldBinding{form::jxbg, field::TRYY, store::FieldType::Int, txt6, Conv::Number},
         ListBinding{form::fblz,
-                    u"lzqk",
-                    {{field::LWTM, u"String", Conv::Text, cellsOf(txtName)},
-                     {field::CBSH, u"String", Conv::Text, cellsOf(txtGB)},
-                     {field::JQH, u"String", Conv::Text, cellsOf(txtNo)},
-                     {field::CBRQ, u"String", Conv::Date, cellsOf(txtDate)}}},
+                    {{field::LWTM, store::FieldType::String, Conv::Text, cellsOf(txtName)},
+                     {field::CBSH, store::FieldType::String, Conv::Text, cellsOf(txtGB)},
+                     {field::JQH, store::FieldType::String, Conv::Text, cellsOf(txtNo)},
+                     {field::CBRQ, store::FieldType::String, Conv::Date, cellsOf(txtDate)}}},
     });
     Form_Load();
 }

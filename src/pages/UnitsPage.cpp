@@ -20,7 +20,7 @@ namespace {
 
 struct Count {
     const char16_t* caption;
-    const char16_t* field;
+    store::FieldName field;
 };
 
 struct Breakdown {
@@ -58,22 +58,6 @@ const Breakdown kBreakdowns[] = {
 
 const char16_t* const kUnitLabels[UnitsPage::kUnits] = {u"主承担单位", u"第二承担单位",
                                                         u"第三承担单位", u"第四承担单位"};
-
-// The units list is rebuilt as a new Form in the old one's place, so nothing of the old
-// element survives, not even stray attributes.
-void replaceUnitsForm(store::XmlDocument& doc) {
-    store::XmlNode data = store::save::dataElement(doc);
-    store::XmlNode old =
-        store::XmlDocument::selectSingleNode(data, QStringLiteral("Form[@Name='cddw']"));
-    store::XmlNode fresh;
-    if (old) {
-        fresh = data.insert_child_before("Form", old);
-        store::XmlDocument::removeChild(data, old);
-    } else {
-        fresh = store::XmlDocument::appendElement(data, QStringLiteral("Form"));
-    }
-    store::XmlDocument::setAttribute(fresh, QStringLiteral("Name"), QStringLiteral("cddw"));
-}
 
 } // namespace
 
@@ -157,18 +141,19 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
     frame.parts->addWidget(unitFrame);
     frame.parts->addWidget(countFrame);
 
-    Bindings bindings{ListBinding{form::cddw,
-                                  u"dwqk",
-                                  {{field::DWMC, u"String", Conv::Text, units_->column(1)},
-                                   {field::DWDM, u"String", Conv::UnitCode, units_->column(2)},
-                                   {field::WCGZ, u"String", Conv::Text, units_->column(3)}},
-                                  // A unit name of blanks is a filled row.
-                                  store::save::FirstColumnTest::Raw},
-                      FieldBinding{kSummaryForm, field::CYYF_ZSH, u"int", txtZS, Conv::Number}};
+    Bindings bindings{
+        ListBinding{form::cddw,
+                    {{field::DWMC, store::FieldType::String, Conv::Text, units_->column(1)},
+                     {field::DWDM, store::FieldType::String, Conv::UnitCode, units_->column(2)},
+                     {field::WCGZ, store::FieldType::String, Conv::Text, units_->column(3)}},
+                    // A unit name of blanks is a filled row.
+                    store::save::FirstColumnTest::Raw},
+        FieldBinding{form::cgcx, field::CYYF_ZSH, store::FieldType::Int, txtZS, Conv::Number}};
     for (size_t g = 0; g < breakdowns_.size(); ++g)
         for (size_t i = 0; i < breakdowns_[g].size(); ++i)
-            bindings.push_back(FieldBinding{kSummaryForm, kBreakdowns[g].counts[i].field, u"int",
-                                            breakdowns_[g][i], Conv::Number});
+            bindings.push_back(FieldBinding{form::cgcx, kBreakdowns[g].counts[i].field,
+                                            store::FieldType::Int, breakdowns_[g][i],
+                                            Conv::Number});
     setBindings(std::move(bindings));
 
     QList<QWidget*> order = units_->tabSequence();
@@ -226,11 +211,6 @@ QList<Problem> UnitsPage::check() const {
     for (const auto& [message, box] : participantMismatches())
         problems.push_back({message, box});
     return problems;
-}
-
-void UnitsPage::save(store::XmlDocument& doc) const {
-    replaceUnitsForm(doc);
-    Page::save(doc);
 }
 
 } // namespace pages

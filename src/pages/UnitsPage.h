@@ -21,7 +21,6 @@ public:
     explicit UnitsPage(PageHost& host, QWidget* parent = nullptr);
 
     QList<Problem> check() const override;
-    void save(store::XmlDocument& doc) const override;
     // "" when every breakdown adds up to the total, else the message of the last that does not.
     QString checkParticipantSums() const;
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// What goes into which text form field of the Word report: computed from the saved report
-// document and a few values that live only on the pages. Knows nothing of Word files.
+// What goes into which text form field of the Word report, computed from the report model
+// alone: the figures the pages compute (totals, balances, the plan category's label) are
+// computed here again from the values printed. Knows nothing of Word files.
 
 #include "store/PlanCategory.h"
-#include "store/XmlDocument.h"
+#include "store/Report.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,26 +19,9 @@ inline QString innovationFundCategory() {
     return store::innovationFundCategory();
 }
 
-// Values the report takes from the live pages rather than from "Data.xml", as the pages
-// display them. The submit page fills this in.
-struct LivePageValues {
-    QString planCategory; // cmbJhlb of the project information page, as displayed
-
-    // Funding-source page (FundingSourcesPage), total row 7.
-    QString fundingBudgetTotal;     // txtYuS(7)
-    QString fundingAdjustmentTotal; // txtPiZH(7)
-    QString fundingReceivedTotal;   // txtShiJ(7)
-
-    // The expenditure page chosen by the plan category (Form12_1 when it equals the
-    // innovation fund, else ExpenditurePage): total row 13 and the two balances.
-    QString expenditureBudgetTotal; // txtYuS(13)
-    QString expenditureActualTotal; // txtShiJZ(13)
-    QString cityBudgetTotal;        // txtHD(13)
-    QString cityAdjustmentTotal;    // txtPiZH(13)
-    QString cityActualTotal;        // txtShiJ(13)
-    QString overallBalance;         // txtYuS(14)
-    QString cityBalance;            // txtJieYU
-};
+// The plan category as the report prints it and the template is chosen by: the code table's
+// label of the stored code (the code itself when the table lacks it); empty without one.
+QString planCategory(const store::Report& report);
 
 struct Assignment {
     QString field; // form-field name
@@ -45,12 +29,12 @@ struct Assignment {
     bool operator==(const Assignment& o) const { return field == o.field && text == o.text; }
 };
 
-// The ordered assignments for the report. A value whose source is missing from the document
+// The ordered assignments for the report. A value whose source is missing from the report
 // gives no assignment, so its form field keeps the template's content; a field assigned twice
-// keeps the later text. The date of the report is store::today(). unread, when given,
-// collects the stored fields ("form/field") the map looked for and did not find.
-std::vector<Assignment> bookmarkMap(const store::XmlDocument& data, const LivePageValues& live,
-                                    QStringList* unread = nullptr);
+// keeps the later text. The money totals and balances are always assigned. The date of the
+// report is store::today(). unread, when given, collects the stored fields ("form/field") the
+// map looked for and did not find. Linear in the size of the report.
+std::vector<Assignment> bookmarkMap(const store::Report& report, QStringList* unread = nullptr);
 
 // The text rules, exposed for the generator and the tests.
 namespace rules {

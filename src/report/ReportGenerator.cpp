@@ -5,8 +5,8 @@
 #include "store/FileName.h"
 #include "store/Paths.h"
 #include "store/PlanCategory.h"
+#include "store/ReportReader.h"
 #include "store/SafeFile.h"
-#include "store/XmlDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,10 +60,10 @@ bool isBinaryWordFile(const QString& path) {
 }
 
 // Reads "Data.xml" afresh; a result when the run stops here.
-std::optional<ReportResult> readData(store::XmlDocument& data, const QString& reportBaseName,
+std::optional<ReportResult> readData(store::Report& data, const QString& reportBaseName,
                                      std::optional<Failure>* failure) {
-    data.load(store::dataFilePath());
-    if (std::string_view(data.documentElement().name()) != "Data") {
+    data = store::ReportReader::readFile(store::dataFilePath());
+    if (std::string_view(data.document().documentElement().name()) != "Data") {
         ReportResult r;
         r.outcome = ReportResult::Outcome::NoReportData;
         r.message = QStringLiteral("打开XML文件错误");
@@ -80,11 +80,11 @@ std::optional<ReportResult> readData(store::XmlDocument& data, const QString& re
 
 // Fills the proper template in doc; previousReport, when it exists, may give the closing
 // section.
-std::optional<Failure> fillTemplate(WordDocument& doc, const store::XmlDocument& data,
-                                    const LivePageValues& live, const QString& previousReport,
-                                    ReportResult& result, QString* lostNotice,
-                                    QString* lostTechnical) {
-    const QString templatePath = store::usesInnovationFundTemplate(live.planCategory)
+std::optional<Failure> fillTemplate(WordDocument& doc, const store::Report& data,
+                                    const QString& previousReport, ReportResult& result,
+                                    QString* lostNotice, QString* lostTechnical) {
+    const QString category = planCategory(data);
+    const QString templatePath = store::usesInnovationFundTemplate(category)
                                      ? innovationTemplatePath()
                                      : ordinaryTemplatePath();
     if (!doc.open(templatePath)) {
@@ -99,7 +99,7 @@ std::optional<Failure> fillTemplate(WordDocument& doc, const store::XmlDocument&
     }
     doc.setFormFieldShading(false);
 
-    for (const Assignment& a : bookmarkMap(data, live))
+    for (const Assignment& a : bookmarkMap(data))
         if (!doc.setFormFieldResult(a.field, a.text) && !result.missingFields.contains(a.field))
             result.missingFields.append(a.field);
 
@@ -116,7 +116,7 @@ std::optional<Failure> fillTemplate(WordDocument& doc, const store::XmlDocument&
                                                "没有带入新报告，请在新报告中重新填写。")
                                     .arg(backup.errorString());
             *lostTechnical = backup.technicalError();
-        } else if (qualifies(backup, live.planCategory)) {
+        } else if (qualifies(backup, category)) {
             result.closingSectionCarried = doc.replaceClosingSection(backup, kClosingBookmark);
         }
     }
@@ -133,8 +133,8 @@ QString innovationTemplatePath() {
     return store::resourcePath(QStringLiteral("templet/wordtemplet-cxzj.doc"));
 }
 
-ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live) {
-    store::XmlDocument data;
+ReportResult Report2Word(const QString& reportBaseName) {
+    store::Report data;
     std::optional<Failure> failure;
     if (auto stop = readData(data, reportBaseName, &failure))
         return failure ? failed(*failure) : *stop;
@@ -156,8 +156,7 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     ReportResult result;
     QString lostNotice;
     QString lostTechnical;
-    if (const auto f =
-            fillTemplate(doc, data, live, backupPath, result, &lostNotice, &lostTechnical))
+    if (const auto f = fillTemplate(doc, data, backupPath, result, &lostNotice, &lostTechnical))
         return failed(*f);
     if (!lostTechnical.isEmpty())
         store::appendErrorLog(lostTechnical, store::kErrFileAccess, QStringLiteral("DATA_MOD"),
@@ -185,9 +184,9 @@ ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& li
     return result;
 }
 
-FilledReport fillReport(const QString& reportBaseName, const LivePageValues& live) {
+FilledReport fillReport(const QString& reportBaseName) {
     FilledReport out;
-    store::XmlDocument data;
+    store::Report data;
     std::optional<Failure> failure;
     if (auto stop = readData(data, reportBaseName, &failure)) {
         out.result = *stop;
@@ -205,8 +204,7 @@ FilledReport fillReport(const QString& reportBaseName, const LivePageValues& liv
     WordDocument doc;
     QString lostNotice;
     QString lostTechnical;
-    if (const auto f =
-            fillTemplate(doc, data, live, previous, out.result, &lostNotice, &lostTechnical)) {
+    if (const auto f = fillTemplate(doc, data, previous, out.result, &lostNotice, &lostTechnical)) {
         out.result = failedResult(f->message);
         return out;
     }

@@ -33,13 +33,13 @@ struct ReportResult {
 };
 
 // Generates report base name + ".doc" in the work folder (the name made safe for a file
-// name, store::safeFileName) from "Data.xml" (read afresh) and the live page values. Before
+// name, store::safeFileName) from "Data.xml", read afresh into the report model. Before
 // anything is written the previous report is copied to base name + ".bak", and "1.doc", when
 // present, over that. A failure to make the backup, read the template or write the report
 // stops the run with nothing announced as done; such failures are also logged (module
 // "DATA_MOD", procedure "Report2Word"). A missing Data root stops it before any file is
 // touched.
-ReportResult Report2Word(const QString& reportBaseName, const LivePageValues& live);
+ReportResult Report2Word(const QString& reportBaseName);
 
 // The report Report2Word would write now, made in memory: no file is written, no backup is
 // made and nothing is logged. The closing section comes from the report Report2Word would
@@ -49,6 +49,6 @@ struct FilledReport {
     ReportResult result;
     QByteArray bytes;
 };
-FilledReport fillReport(const QString& reportBaseName, const LivePageValues& live);
+FilledReport fillReport(const QString& reportBaseName);
 
 } // namespace report

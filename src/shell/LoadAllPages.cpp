@@ -1,47 +1,45 @@
 #include "LoadAllPages.h"
 
 #include "MainWindow.h"
+#include "pages/BasicsPage.h"
 #include "pages/Page.h"
-#include "store/Paths.h"
 #include "store/ReportDoc.h"
-#include "store/XmlDocument.h"
 #include "store/ui/Dialogs.h"
 
 namespace shell {
 
-using store::XmlDocument;
-using store::XmlNode;
-
-void fillPages(frmMain& window, const XmlDocument& doc) {
-    const store::FormIndex forms(doc);
-    // Pages fill in page order: the work indicators page feeds totals that later pages show.
-    for (const ButtonSpec& button : buttonColumn())
-        if (button.formName)
-            if (pages::Page* page = window.page(QString::fromUtf16(button.formName)))
-                page->load(forms);
-    // The expenditure table goes by its subjects, which the plan category loaded above may
-    // not match; the main window decides where it goes and tells the user.
-    try {
-        window.loadExpenditure(doc);
-    } catch (const store::XmlError&) {
+void fillPages(frmMain& window, const store::Report& report) {
+    // Pages fill in page order: the work indicators page feeds totals that later pages show,
+    // and the plan category on the first page decides which expenditure version is filled.
+    for (const ButtonSpec& button : buttonColumn()) {
+        if (!button.formName)
+            continue;
+        const QString name = button.index == pages::button::Expenditure
+                                 ? window.expenditurePageName()
+                                 : QString::fromUtf16(button.formName);
+        if (pages::Page* page = window.page(name))
+            page->load(report);
+        if (button.index == pages::button::Basics)
+            if (pages::BasicsPage* form1 = window.basicsPage())
+                form1->categorySettled();
     }
 }
 
 void loadAllPages(frmMain& window) {
-    XmlDocument doc;
-    doc.load(store::dataFilePath());
-    const XmlNode data = doc.selectSingleNode(QStringLiteral("Data"));
+    store::discardReport();
     const QString broken = QStringLiteral("打开文件错误,新建文件");
-    if (!data) {
+    const bool hasRoot = QStringView(u"Data") ==
+                         QString::fromUtf8(store::getReport().document().documentElement().name());
+    if (!hasRoot) {
         ui::inform(&window, broken);
         window.mnuFileNew_Click();
     }
-    if (!data || !XmlDocument::selectSingleNode(data, QStringLiteral("Form[@Name='jxbg']"))) {
+    if (!hasRoot || !store::getReport().has(store::form::jxbg)) {
         ui::inform(&window, broken);
         window.mnuFileNew_Click();
         return;
     }
-    fillPages(window, doc);
+    fillPages(window, store::getReport());
 }
 
 } // namespace shell

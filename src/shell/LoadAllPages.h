@@ -3,7 +3,7 @@
 #include <QString>
 
 namespace store {
-class XmlDocument;
+class Report;
 }
 
 namespace shell {
@@ -14,7 +14,7 @@ class frmMain;
 // without the project information is reported and replaced by a new report.
 void loadAllPages(frmMain& window);
 
-// Fills the pages from a loaded report document, without the checks above.
-void fillPages(frmMain& window, const store::XmlDocument& doc);
+// Fills the pages from the report, without the checks above.
+void fillPages(frmMain& window, const store::Report& report);
 
 } // namespace shell

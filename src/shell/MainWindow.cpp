@@ -323,43 +323,6 @@ QString frmMain::expenditurePageName() {
         pages::ExpenditurePage::versionFor(form1 ? form1->cmbJhlb->currentText() : QString()));
 }
 
-void frmMain::loadExpenditure(const store::XmlDocument& doc) {
-    using pages::ExpenditurePage;
-    pages::BasicsPage* form1 = basicsPage();
-    if (form1)
-        form1->categorySettled();
-    const std::vector<ExpenditurePage::StoredRow> rows = ExpenditurePage::storedTable(doc);
-    if (rows.empty())
-        return;
-    const QString category = form1 ? form1->cmbJhlb->currentText() : QString();
-    const ExpenditurePage::Version inForce = ExpenditurePage::versionFor(category);
-    const ExpenditurePage::Version other = ExpenditurePage::otherVersion(inForce);
-    // A table written under the other plan category goes to the page of its own subjects;
-    // saving the first page then asks what becomes of it.
-    const ExpenditurePage::Version target =
-        !ExpenditurePage::fits(inForce, rows) && ExpenditurePage::fits(other, rows) ? other
-                                                                                    : inForce;
-    ExpenditurePage* expenditure = expenditurePage(target);
-    if (!expenditure)
-        return;
-    const QStringList left = expenditure->loadTable(rows);
-    if (target != inForce && ExpenditurePage::holdAmounts(rows))
-        ui::inform(this, QStringLiteral("经费支出是按%1填写的，与计划类别“%2”不符。这些金额已"
-                                        "保留在原科目下，保存“项目基本情况”时将询问如何处理。")
-                             .arg(ExpenditurePage::subjectsName(target), category));
-    else if (!left.isEmpty()) {
-        // A crafted file can hold any number of rows; the box stays readable.
-        constexpr int kListed = 10;
-        QString listed = left.mid(0, kListed).join(u'\n');
-        if (left.size() > kListed)
-            listed += QStringLiteral("\n……另有 %1 项").arg(left.size() - kListed);
-        ui::inform(this, QStringLiteral("经费支出中以下金额的科目不属于%1，未能载入，请核对后"
-                                        "重新填写：\n")
-                                 .arg(ExpenditurePage::subjectsName(inForce)) +
-                             listed);
-    }
-}
-
 std::vector<pages::Page*> frmMain::reportPages() {
     return pagesInOrder(true);
 }

@@ -83,7 +83,6 @@ public:
     QString expenditurePageName();
     // Fills the expenditure page from the stored "jfzc" table, telling the user about
     // amounts whose subjects do not belong to the plan category.
-    void loadExpenditure(const store::XmlDocument& doc);
 
     // The notice and the filling instructions, one after the other, each modal.
     void showStartupNotices();

@@ -80,8 +80,10 @@ void frmMain::ClearData() {
         if (!order.contains(name))
             order.prepend(name);
     for (const QString& name : order)
-        if (pages::Page* p = existingPage(name))
+        if (pages::Page* p = existingPage(name)) {
             resetControls(p);
+            p->forgetStored();
+        }
     fundingTotals_->set({}, {});
     if (auto* form1 = qobject_cast<pages::BasicsPage*>(existingPage(QStringLiteral("Form1"))))
         form1->setNewReportDefaults();
@@ -100,7 +102,7 @@ void frmMain::mnuFileNew_Click() {
     if (!copied.isEmpty())
         store::appendErrorLog(copied, store::kErrFileAccess, QStringLiteral("Main_Form"),
                               QStringLiteral("mnuFileNew_Click"));
-    store::discardReportDoc();
+    store::discardReport();
     forgetEdits();
     notePagesFilled(false);
 }
@@ -152,8 +154,8 @@ void frmMain::openSubmissionFile(const QString& chosen) {
 
     ui::rememberPackageFolder(chosen);
     ClearData();
-    store::discardReportDoc();
-    fillPages(*this, staged->document());
+    store::discardReport();
+    fillPages(*this, store::getReport());
     staged.reset();
     forgetEdits();
     notePagesFilled(true);

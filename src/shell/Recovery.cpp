@@ -5,7 +5,8 @@
 #include "store/ErrorLog.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
-#include "store/XmlDocument.h"
+#include "store/ReportReader.h"
+#include "store/ReportWriter.h"
 #include "store/ui/Dialogs.h"
 
 #include <QFile>
@@ -18,13 +19,12 @@ QString recoveryPath() {
 
 bool writeRecovery(frmMain& window) {
     try {
-        store::XmlDocument doc;
-        store::save::ensureDeclaration(doc);
-        store::save::dataElement(doc);
-        // Only the pages the user has seen; the rest hold nothing to lose.
+        // The saved report with the entries of the pages the user has seen (the rest hold
+        // nothing to lose), so stored values the pages keep without showing stay in it.
+        store::Report copy = store::ReportReader::readFile(store::dataFilePath());
         for (pages::Page* page : window.pagesInOrder(false))
-            page->save(doc);
-        doc.save(recoveryPath());
+            page->saveCopy(copy);
+        store::ReportWriter::save(copy, recoveryPath());
     } catch (const store::XmlError& e) {
         // Logged only: a copy that fails every half minute must not interrupt the typing.
         store::appendErrorLog(e.description(), store::kErrFileAccess, QStringLiteral("recovery"),
@@ -49,15 +49,10 @@ bool offerRecovery(frmMain& window) {
         discardRecovery();
         return false;
     }
-    store::XmlDocument doc;
-    try {
-        doc.load(recoveryPath());
-    } catch (const store::XmlError& e) {
-        ui::inform(&window, QStringLiteral("未能恢复上次未保存的内容：") + e.description());
-        discardRecovery();
-        return false;
-    }
-    fillPages(window, doc);
+    // The copy becomes the report in memory, so the pages' rows match the report's rows;
+    // "Data.xml" changes only with the next save.
+    store::setReport(store::ReportReader::readFile(recoveryPath()));
+    fillPages(window, store::getReport());
     window.markAllEdited();
     return true;
 }

@@ -4,164 +4,229 @@
 // by the report map, so that a name is spelt once. The agency reads these names: never
 // rename one without the agency.
 
+#include <QString>
+#include <QStringView>
+
 namespace store {
+
+// A stored name of one kind. Only the constants below make one, so a literal passed where a
+// name is expected does not compile, and a field name cannot stand for a form.
+template <class Kind> class StoredName {
+public:
+    constexpr explicit StoredName(const char16_t* text) : text_(text) {}
+    QString str() const { return QString::fromUtf16(text_); }
+    QStringView view() const { return QStringView(text_); }
+    constexpr const char16_t* utf16() const { return text_; }
+    friend bool operator==(StoredName a, StoredName b) { return a.view() == b.view(); }
+    friend bool operator!=(StoredName a, StoredName b) { return !(a == b); }
+
+private:
+    const char16_t* text_;
+};
+using FormName = StoredName<struct FormNameKind>;
+using FieldName = StoredName<struct FieldNameKind>;
+using ElementName = StoredName<struct ElementNameKind>;
+using AttributeName = StoredName<struct AttributeNameKind>;
+
+// What a Field's Type attribute says the value holds. No reader interprets it.
+enum class FieldType { String, Int, Float };
+inline QString typeName(FieldType type) {
+    switch (type) {
+    case FieldType::Int:
+        return QStringLiteral("int");
+    case FieldType::Float:
+        return QStringLiteral("Float");
+    case FieldType::String:
+        break;
+    }
+    return QStringLiteral("String");
+}
+
+// The schema's own words.
+namespace element {
+inline constexpr ElementName Data{u"Data"};
+inline constexpr ElementName Form{u"Form"};
+inline constexpr ElementName Field{u"Field"};
+inline constexpr ElementName Money{u"Money"};
+// Row elements of the lists and money tables, and the summary element.
+inline constexpr ElementName zlqk{u"zlqk"};
+inline constexpr ElementName lzqk{u"lzqk"};
+inline constexpr ElementName rcqk{u"rcqk"};
+inline constexpr ElementName cgqk{u"cgqk"};
+inline constexpr ElementName hjqk{u"hjqk"};
+inline constexpr ElementName sbqk{u"sbqk"};
+inline constexpr ElementName dwqk{u"dwqk"};
+inline constexpr ElementName ryqk{u"ryqk"};
+inline constexpr ElementName Income{u"Income"};
+inline constexpr ElementName zcqk{u"zcqk"};
+} // namespace element
+
+namespace attribute {
+inline constexpr AttributeName Name{u"Name"};
+inline constexpr AttributeName Type{u"Type"};
+inline constexpr AttributeName Source{u"Source"};
+// The root's copies of the contract number and the start date.
+inline constexpr AttributeName HTBH{u"HTBH"};
+inline constexpr AttributeName QSSJ{u"QSSJ"};
+} // namespace attribute
 
 // Forms of the report document.
 namespace form {
-inline constexpr char16_t cddw[] = u"cddw";
-inline constexpr char16_t cgcx[] = u"cgcx";
-inline constexpr char16_t cyry[] = u"cyry";
-inline constexpr char16_t fblz[] = u"fblz";
-inline constexpr char16_t gzsb[] = u"gzsb";
-inline constexpr char16_t hjcg[] = u"hjcg";
-inline constexpr char16_t jdcg[] = u"jdcg";
-inline constexpr char16_t jfly[] = u"jfly";
-inline constexpr char16_t jfzc[] = u"jfzc";
-inline constexpr char16_t jxbg[] = u"jxbg";
-inline constexpr char16_t jxbgdoc[] = u"jxbgdoc";
-inline constexpr char16_t rcpy[] = u"rcpy";
-inline constexpr char16_t sqzl[] = u"sqzl";
+inline constexpr FormName cddw{u"cddw"};
+inline constexpr FormName cgcx{u"cgcx"};
+inline constexpr FormName cyry{u"cyry"};
+inline constexpr FormName fblz{u"fblz"};
+inline constexpr FormName gzsb{u"gzsb"};
+inline constexpr FormName hjcg{u"hjcg"};
+inline constexpr FormName jdcg{u"jdcg"};
+inline constexpr FormName jfly{u"jfly"};
+inline constexpr FormName jfzc{u"jfzc"};
+inline constexpr FormName jxbg{u"jxbg"};
+inline constexpr FormName jxbgdoc{u"jxbgdoc"};
+inline constexpr FormName rcpy{u"rcpy"};
+inline constexpr FormName sqzl{u"sqzl"};
 } // namespace form
 
 // Fields and money columns.
 namespace field {
-inline constexpr char16_t BYSJ[] = u"BYSJ";
-inline constexpr char16_t BYYX[] = u"BYYX";
-inline constexpr char16_t CBRQ[] = u"CBRQ";
-inline constexpr char16_t CBSH[] = u"CBSH";
-inline constexpr char16_t CBZZ[] = u"CBZZ";
-inline constexpr char16_t CDDW[] = u"CDDW";
-inline constexpr char16_t CFDD[] = u"CFDD";
-inline constexpr char16_t CGMC[] = u"CGMC";
-inline constexpr char16_t CKCH[] = u"CKCH";
-inline constexpr char16_t CWFZR[] = u"CWFZR";
-inline constexpr char16_t CWRQ[] = u"CWRQ";
-inline constexpr char16_t CYYF_CHJ[] = u"CYYF_CHJ";
-inline constexpr char16_t CYYF_FG[] = u"CYYF_FG";
-inline constexpr char16_t CYYF_WU[] = u"CYYF_WU";
-inline constexpr char16_t CYYF_ZHJ[] = u"CYYF_ZHJ";
-inline constexpr char16_t CYYF_ZSH[] = u"CYYF_ZSH";
-inline constexpr char16_t DJ[] = u"DJ";
-inline constexpr char16_t DWDM[] = u"DWDM";
-inline constexpr char16_t DWFZR[] = u"DWFZR";
-inline constexpr char16_t DWMC[] = u"DWMC";
-inline constexpr char16_t DWRQ[] = u"DWRQ";
-inline constexpr char16_t EI[] = u"EI";
-inline constexpr char16_t FBLW[] = u"FBLW";
-inline constexpr char16_t FMZL[] = u"FMZL";
-inline constexpr char16_t FZR[] = u"FZR";
-inline constexpr char16_t GB[] = u"GB";
-inline constexpr char16_t GGXH[] = u"GGXH";
-inline constexpr char16_t GMSJ[] = u"GMSJ";
-inline constexpr char16_t GNKW[] = u"GNKW";
-inline constexpr char16_t GWKW[] = u"GWKW";
-inline constexpr char16_t GWZL[] = u"GWZL";
-inline constexpr char16_t GZHYQ_T[] = u"GZHYQ_T";
-inline constexpr char16_t GZHYQ_WY[] = u"GZHYQ_WY";
-inline constexpr char16_t GZTS[] = u"GZTS";
-inline constexpr char16_t HDYSS[] = u"HDYSS";
-inline constexpr char16_t HDZCYS[] = u"HDZCYS";
-inline constexpr char16_t HJCHG_GJ[] = u"HJCHG_GJ";
-inline constexpr char16_t HJCHG_QT[] = u"HJCHG_QT";
-inline constexpr char16_t HJCHG_SHSH[] = u"HJCHG_SHSH";
-inline constexpr char16_t HJCHG_ZSH[] = u"HJCHG_ZSH";
-inline constexpr char16_t HTBH[] = u"HTBH";
-inline constexpr char16_t HTCBZZ[] = u"HTCBZZ";
-inline constexpr char16_t HTCKCH[] = u"HTCKCH";
-inline constexpr char16_t HTFBLW[] = u"HTFBLW";
-inline constexpr char16_t HTLSHJ[] = u"HTLSHJ";
-inline constexpr char16_t HTPYRC[] = u"HTPYRC";
-inline constexpr char16_t HTSQZL[] = u"HTSQZL";
-inline constexpr char16_t HTWCSJ[] = u"HTWCSJ";
-inline constexpr char16_t HTXSSR[] = u"HTXSSR";
-inline constexpr char16_t HYXD[] = u"HYXD";
-inline constexpr char16_t ISTP[] = u"ISTP";
-inline constexpr char16_t JDCHG_ZSH[] = u"JDCHG_ZSH";
-inline constexpr char16_t JDDW[] = u"JDDW";
-inline constexpr char16_t JDRQ[] = u"JDRQ";
-inline constexpr char16_t JFZCSM[] = u"JFZCSM";
-inline constexpr char16_t JHLB[] = u"JHLB";
-inline constexpr char16_t JHTX[] = u"JHTX";
-inline constexpr char16_t JLMC[] = u"JLMC";
-inline constexpr char16_t JQH[] = u"JQH";
-inline constexpr char16_t JSHLY[] = u"JSHLY";
-inline constexpr char16_t JSHZHCH_FG[] = u"JSHZHCH_FG";
-inline constexpr char16_t JSHZHCH_ZHG[] = u"JSHZHCH_ZHG";
-inline constexpr char16_t JSHZHCH_ZHJ[] = u"JSHZHCH_ZHJ";
-inline constexpr char16_t JSHZHCH_ZSH[] = u"JSHZHCH_ZSH";
-inline constexpr char16_t JTFS[] = u"JTFS";
-inline constexpr char16_t LB[] = u"LB";
-inline constexpr char16_t LN[] = u"LN";
-inline constexpr char16_t LSHJ[] = u"LSHJ";
-inline constexpr char16_t LWTM[] = u"LWTM";
-inline constexpr char16_t MB_HT[] = u"MB_HT";
-inline constexpr char16_t MB_WC[] = u"MB_WC";
-inline constexpr char16_t PRJ_ID[] = u"PRJ_ID";
-inline constexpr char16_t PRJ_NAME[] = u"PRJ_NAME";
-inline constexpr char16_t PRJ_PRIOR[] = u"PRJ_PRIOR";
-inline constexpr char16_t PRJ_XMLB[] = u"PRJ_XMLB";
-inline constexpr char16_t PYRC[] = u"PYRC";
-inline constexpr char16_t PYRC_BSH[] = u"PYRC_BSH";
-inline constexpr char16_t PYRC_BSHH[] = u"PYRC_BSHH";
-inline constexpr char16_t PYRC_SSH[] = u"PYRC_SSH";
-inline constexpr char16_t PYRC_XSH[] = u"PYRC_XSH";
-inline constexpr char16_t PYRC_ZSH[] = u"PYRC_ZSH";
-inline constexpr char16_t QDCGZS[] = u"QDCGZS";
-inline constexpr char16_t QSSJ[] = u"QSSJ";
-inline constexpr char16_t QTSL[] = u"QTSL";
-inline constexpr char16_t SBMC[] = u"SBMC";
-inline constexpr char16_t SCGB[] = u"SCGB";
-inline constexpr char16_t SCI[] = u"SCI";
-inline constexpr char16_t SCZ_HDYS[] = u"SCZ_HDYS";
-inline constexpr char16_t SCZ_PZTZ[] = u"SCZ_PZTZ";
-inline constexpr char16_t SCZ_SJZC[] = u"SCZ_SJZC";
-inline constexpr char16_t SFFZR[] = u"SFFZR";
-inline constexpr char16_t SFZH[] = u"SFZH";
-inline constexpr char16_t SHQSHQH[] = u"SHQSHQH";
-inline constexpr char16_t SHQSHQSJ[] = u"SHQSHQSJ";
-inline constexpr char16_t SJDWS[] = u"SJDWS";
-inline constexpr char16_t SJRQ[] = u"SJRQ";
-inline constexpr char16_t SJWCSJ[] = u"SJWCSJ";
-inline constexpr char16_t SJZCZE[] = u"SJZCZE";
-inline constexpr char16_t SQZL[] = u"SQZL";
-inline constexpr char16_t SYXX[] = u"SYXX";
-inline constexpr char16_t TRYY[] = u"TRYY";
-inline constexpr char16_t UNITCODE[] = u"UNITCODE";
-inline constexpr char16_t WCGZ[] = u"WCGZ";
-inline constexpr char16_t XL_DX[] = u"XL_DX";
-inline constexpr char16_t XL_DZH[] = u"XL_DZH";
-inline constexpr char16_t XL_QT[] = u"XL_QT";
-inline constexpr char16_t XL_YJSH[] = u"XL_YJSH";
-inline constexpr char16_t XL_ZHZH[] = u"XL_ZHZH";
-inline constexpr char16_t XM[] = u"XM";
-inline constexpr char16_t XMRQ[] = u"XMRQ";
-inline constexpr char16_t XSSR[] = u"XSSR";
-inline constexpr char16_t XW[] = u"XW";
-inline constexpr char16_t XW_BSH[] = u"XW_BSH";
-inline constexpr char16_t XW_QT[] = u"XW_QT";
-inline constexpr char16_t XW_SSH[] = u"XW_SSH";
-inline constexpr char16_t XW_XSH[] = u"XW_XSH";
-inline constexpr char16_t YFBLW[] = u"YFBLW";
-inline constexpr char16_t YFNR_HT[] = u"YFNR_HT";
-inline constexpr char16_t YFNR_WC[] = u"YFNR_WC";
-inline constexpr char16_t YSQZL[] = u"YSQZL";
-inline constexpr char16_t YSQZL_FMZL[] = u"YSQZL_FMZL";
-inline constexpr char16_t YSQZL_GWSQ[] = u"YSQZL_GWSQ";
-inline constexpr char16_t YSQZL_SYXX[] = u"YSQZL_SYXX";
-inline constexpr char16_t YSSJ[] = u"YSSJ";
-inline constexpr char16_t ZC[] = u"ZC";
-inline constexpr char16_t ZHCH_ZHG[] = u"ZHCH_ZHG";
-inline constexpr char16_t ZLMC[] = u"ZLMC";
-inline constexpr char16_t ZQPZS[] = u"ZQPZS";
-inline constexpr char16_t ZW[] = u"ZW";
-inline constexpr char16_t ZZCJ[] = u"ZZCJ";
-inline constexpr char16_t ZZDW[] = u"ZZDW";
-inline constexpr char16_t cgzb_HT[] = u"cgzb_HT";
-inline constexpr char16_t cgzb_WC[] = u"cgzb_WC";
-inline constexpr char16_t gzzb_HT[] = u"gzzb_HT";
-inline constexpr char16_t gzzb_WC[] = u"gzzb_WC";
-inline constexpr char16_t xyzb_HT[] = u"xyzb_HT";
-inline constexpr char16_t xyzb_WC[] = u"xyzb_WC";
+inline constexpr FieldName BYSJ{u"BYSJ"};
+inline constexpr FieldName BYYX{u"BYYX"};
+inline constexpr FieldName CBRQ{u"CBRQ"};
+inline constexpr FieldName CBSH{u"CBSH"};
+inline constexpr FieldName CBZZ{u"CBZZ"};
+inline constexpr FieldName CDDW{u"CDDW"};
+inline constexpr FieldName CFDD{u"CFDD"};
+inline constexpr FieldName CGMC{u"CGMC"};
+inline constexpr FieldName CKCH{u"CKCH"};
+inline constexpr FieldName CWFZR{u"CWFZR"};
+inline constexpr FieldName CWRQ{u"CWRQ"};
+inline constexpr FieldName CYYF_CHJ{u"CYYF_CHJ"};
+inline constexpr FieldName CYYF_FG{u"CYYF_FG"};
+inline constexpr FieldName CYYF_WU{u"CYYF_WU"};
+inline constexpr FieldName CYYF_ZHJ{u"CYYF_ZHJ"};
+inline constexpr FieldName CYYF_ZSH{u"CYYF_ZSH"};
+inline constexpr FieldName DJ{u"DJ"};
+inline constexpr FieldName DWDM{u"DWDM"};
+inline constexpr FieldName DWFZR{u"DWFZR"};
+inline constexpr FieldName DWMC{u"DWMC"};
+inline constexpr FieldName DWRQ{u"DWRQ"};
+inline constexpr FieldName EI{u"EI"};
+inline constexpr FieldName FBLW{u"FBLW"};
+inline constexpr FieldName FMZL{u"FMZL"};
+inline constexpr FieldName FZR{u"FZR"};
+inline constexpr FieldName GB{u"GB"};
+inline constexpr FieldName GGXH{u"GGXH"};
+inline constexpr FieldName GMSJ{u"GMSJ"};
+inline constexpr FieldName GNKW{u"GNKW"};
+inline constexpr FieldName GWKW{u"GWKW"};
+inline constexpr FieldName GWZL{u"GWZL"};
+inline constexpr FieldName GZHYQ_T{u"GZHYQ_T"};
+inline constexpr FieldName GZHYQ_WY{u"GZHYQ_WY"};
+inline constexpr FieldName GZTS{u"GZTS"};
+inline constexpr FieldName HDYSS{u"HDYSS"};
+inline constexpr FieldName HDZCYS{u"HDZCYS"};
+inline constexpr FieldName HJCHG_GJ{u"HJCHG_GJ"};
+inline constexpr FieldName HJCHG_QT{u"HJCHG_QT"};
+inline constexpr FieldName HJCHG_SHSH{u"HJCHG_SHSH"};
+inline constexpr FieldName HJCHG_ZSH{u"HJCHG_ZSH"};
+inline constexpr FieldName HTBH{u"HTBH"};
+inline constexpr FieldName HTCBZZ{u"HTCBZZ"};
+inline constexpr FieldName HTCKCH{u"HTCKCH"};
+inline constexpr FieldName HTFBLW{u"HTFBLW"};
+inline constexpr FieldName HTLSHJ{u"HTLSHJ"};
+inline constexpr FieldName HTPYRC{u"HTPYRC"};
+inline constexpr FieldName HTSQZL{u"HTSQZL"};
+inline constexpr FieldName HTWCSJ{u"HTWCSJ"};
+inline constexpr FieldName HTXSSR{u"HTXSSR"};
+inline constexpr FieldName HYXD{u"HYXD"};
+inline constexpr FieldName ISTP{u"ISTP"};
+inline constexpr FieldName JDCHG_ZSH{u"JDCHG_ZSH"};
+inline constexpr FieldName JDDW{u"JDDW"};
+inline constexpr FieldName KM{u"KM"}; // a money row's caption
+inline constexpr FieldName JDRQ{u"JDRQ"};
+inline constexpr FieldName JFZCSM{u"JFZCSM"};
+inline constexpr FieldName JHLB{u"JHLB"};
+inline constexpr FieldName JHTX{u"JHTX"};
+inline constexpr FieldName JLMC{u"JLMC"};
+inline constexpr FieldName JQH{u"JQH"};
+inline constexpr FieldName JSHLY{u"JSHLY"};
+inline constexpr FieldName JSHZHCH_FG{u"JSHZHCH_FG"};
+inline constexpr FieldName JSHZHCH_ZHG{u"JSHZHCH_ZHG"};
+inline constexpr FieldName JSHZHCH_ZHJ{u"JSHZHCH_ZHJ"};
+inline constexpr FieldName JSHZHCH_ZSH{u"JSHZHCH_ZSH"};
+inline constexpr FieldName JTFS{u"JTFS"};
+inline constexpr FieldName LB{u"LB"};
+inline constexpr FieldName LN{u"LN"};
+inline constexpr FieldName LSHJ{u"LSHJ"};
+inline constexpr FieldName LWTM{u"LWTM"};
+inline constexpr FieldName MB_HT{u"MB_HT"};
+inline constexpr FieldName MB_WC{u"MB_WC"};
+inline constexpr FieldName PRJ_ID{u"PRJ_ID"};
+inline constexpr FieldName PRJ_NAME{u"PRJ_NAME"};
+inline constexpr FieldName PRJ_PRIOR{u"PRJ_PRIOR"};
+inline constexpr FieldName PRJ_XMLB{u"PRJ_XMLB"};
+inline constexpr FieldName PYRC{u"PYRC"};
+inline constexpr FieldName PYRC_BSH{u"PYRC_BSH"};
+inline constexpr FieldName PYRC_BSHH{u"PYRC_BSHH"};
+inline constexpr FieldName PYRC_SSH{u"PYRC_SSH"};
+inline constexpr FieldName PYRC_XSH{u"PYRC_XSH"};
+inline constexpr FieldName PYRC_ZSH{u"PYRC_ZSH"};
+inline constexpr FieldName QDCGZS{u"QDCGZS"};
+inline constexpr FieldName QSSJ{u"QSSJ"};
+inline constexpr FieldName QTSL{u"QTSL"};
+inline constexpr FieldName SBMC{u"SBMC"};
+inline constexpr FieldName SCGB{u"SCGB"};
+inline constexpr FieldName SCI{u"SCI"};
+inline constexpr FieldName SCZ_HDYS{u"SCZ_HDYS"};
+inline constexpr FieldName SCZ_PZTZ{u"SCZ_PZTZ"};
+inline constexpr FieldName SCZ_SJZC{u"SCZ_SJZC"};
+inline constexpr FieldName SFFZR{u"SFFZR"};
+inline constexpr FieldName SFZH{u"SFZH"};
+inline constexpr FieldName SHQSHQH{u"SHQSHQH"};
+inline constexpr FieldName SHQSHQSJ{u"SHQSHQSJ"};
+inline constexpr FieldName SJDWS{u"SJDWS"};
+inline constexpr FieldName SJRQ{u"SJRQ"};
+inline constexpr FieldName SJWCSJ{u"SJWCSJ"};
+inline constexpr FieldName SJZCZE{u"SJZCZE"};
+inline constexpr FieldName SQZL{u"SQZL"};
+inline constexpr FieldName SYXX{u"SYXX"};
+inline constexpr FieldName TRYY{u"TRYY"};
+inline constexpr FieldName UNITCODE{u"UNITCODE"};
+inline constexpr FieldName WCGZ{u"WCGZ"};
+inline constexpr FieldName XL_DX{u"XL_DX"};
+inline constexpr FieldName XL_DZH{u"XL_DZH"};
+inline constexpr FieldName XL_QT{u"XL_QT"};
+inline constexpr FieldName XL_YJSH{u"XL_YJSH"};
+inline constexpr FieldName XL_ZHZH{u"XL_ZHZH"};
+inline constexpr FieldName XM{u"XM"};
+inline constexpr FieldName XMRQ{u"XMRQ"};
+inline constexpr FieldName XSSR{u"XSSR"};
+inline constexpr FieldName XW{u"XW"};
+inline constexpr FieldName XW_BSH{u"XW_BSH"};
+inline constexpr FieldName XW_QT{u"XW_QT"};
+inline constexpr FieldName XW_SSH{u"XW_SSH"};
+inline constexpr FieldName XW_XSH{u"XW_XSH"};
+inline constexpr FieldName YFBLW{u"YFBLW"};
+inline constexpr FieldName YFNR_HT{u"YFNR_HT"};
+inline constexpr FieldName YFNR_WC{u"YFNR_WC"};
+inline constexpr FieldName YSQZL{u"YSQZL"};
+inline constexpr FieldName YSQZL_FMZL{u"YSQZL_FMZL"};
+inline constexpr FieldName YSQZL_GWSQ{u"YSQZL_GWSQ"};
+inline constexpr FieldName YSQZL_SYXX{u"YSQZL_SYXX"};
+inline constexpr FieldName YSSJ{u"YSSJ"};
+inline constexpr FieldName ZC{u"ZC"};
+inline constexpr FieldName ZHCH_ZHG{u"ZHCH_ZHG"};
+inline constexpr FieldName ZLMC{u"ZLMC"};
+inline constexpr FieldName ZQPZS{u"ZQPZS"};
+inline constexpr FieldName ZW{u"ZW"};
+inline constexpr FieldName ZZCJ{u"ZZCJ"};
+inline constexpr FieldName ZZDW{u"ZZDW"};
+inline constexpr FieldName cgzb_HT{u"cgzb_HT"};
+inline constexpr FieldName cgzb_WC{u"cgzb_WC"};
+inline constexpr FieldName gzzb_HT{u"gzzb_HT"};
+inline constexpr FieldName gzzb_WC{u"gzzb_WC"};
+inline constexpr FieldName xyzb_HT{u"xyzb_HT"};
+inline constexpr FieldName xyzb_WC{u"xyzb_WC"};
 } // namespace field
 
 } // namespace store

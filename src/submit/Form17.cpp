@@ -13,6 +13,7 @@
 #include "store/Manifest.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/ReportReader.h"
 #include "store/SafeFile.h"
 #include "store/Settings.h"
 #include "store/ui/Dialogs.h"
@@ -46,7 +47,6 @@ const QString kMakeReportCaption = QStringLiteral("生成结项报告(&R)");
 const QString kNotYetWritten = QStringLiteral("上报文件尚未生成");
 const QString kWrittenTo = QStringLiteral("上报文件所在路径:");
 const QString kError = QStringLiteral("错误");
-const QString kIncomplete = QStringLiteral("报告填写不完整，请检查！");
 // A staging folder left by an interrupted submit may be removed.
 constexpr char kStagingPrefix[] = ".attach-staging-";
 
@@ -283,9 +283,9 @@ Form17::Form17(pages::PageHost& host, QWidget* parent)
     connect(cmdCheckAll, &QPushButton::clicked, this, [this] { checkAll(); });
     // The report as the saved pages make it, the same way "生成结项报告" does.
     connect(cmdPreview, &QPushButton::clicked, this,
-            [this] { showPreview(this, this->host().reportBaseName(), livePageValues()); });
+            [this] { showPreview(this, this->host().reportBaseName()); });
     connect(cmdExportPdf, &QPushButton::clicked, this,
-            [this] { exportPdf(this, this->host().reportBaseName(), livePageValues()); });
+            [this] { exportPdf(this, this->host().reportBaseName()); });
     connect(lstProblems, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const int row = lstProblems->row(item);
         if (row < 0 || row >= findings_.size())
@@ -330,36 +330,14 @@ QString Form17::reportPath() const {
     return store::workPath(store::safeFileName(host().reportBaseName()) + QStringLiteral(".doc"));
 }
 
-report::LivePageValues Form17::livePageValues() {
-    report::LivePageValues v;
-    if (const pages::BasicsPage* form1 = host().basicsPage())
-        v.planCategory = form1->cmbJhlb->currentText();
-    if (const pages::FundingSourcesPage* funding = host().fundingSourcesPage()) {
-        const int total = pages::FundingSourcesPage::kSources;
-        v.fundingBudgetTotal = funding->txtYuS(total)->text();
-        v.fundingAdjustmentTotal = funding->txtPiZH(total)->text();
-        v.fundingReceivedTotal = funding->txtShiJ(total)->text();
-    }
-    // The version in force, the one the main window shows.
-    if (const pages::ExpenditurePage* spent = host().expenditurePage()) {
-        const int total = pages::ExpenditurePage::kTotalsRow;
-        v.expenditureBudgetTotal = spent->txtYuS(total)->text();
-        v.expenditureActualTotal = spent->txtShiJZ(total)->text();
-        v.cityBudgetTotal = spent->txtHD(total)->text();
-        v.cityAdjustmentTotal = spent->txtPiZH(total)->text();
-        v.cityActualTotal = spent->txtShiJ(total)->text();
-        v.overallBalance = spent->txtYuS(pages::ExpenditurePage::kBalanceRow)->text();
-        v.cityBalance = spent->txtJieYU->text();
-    }
-    return v;
-}
-
 bool Form17::stopForProblems(const QList<pages::Finding>& findings, const QString& action) {
-    if (findings.isEmpty())
+    const auto errors = std::count_if(findings.begin(), findings.end(),
+                                      [](const pages::Finding& f) { return !f.notice; });
+    if (errors == 0)
         return false;
     showFindings(findings);
     refuse(this, QStringLiteral("发现 %1 个问题，已列在本页下方的列表中，请逐项修改后再%2。")
-                     .arg(findings.size())
+                     .arg(errors)
                      .arg(action));
     lstProblems->setCurrentRow(0);
     lstProblems->setFocus(Qt::OtherFocusReason);
@@ -367,11 +345,12 @@ bool Form17::stopForProblems(const QList<pages::Finding>& findings, const QStrin
 }
 
 // Only pages that hold this run's report say anything about it; after a restart the pages are
-// empty while the saved report may be complete.
+// empty while the saved report may be complete. What the saved report lacks counts always.
 QList<pages::Finding> Form17::pageFindings(bool withOwn) {
-    if (!host().pagesHoldReport())
-        return {};
-    QList<pages::Finding> findings = pages::checkReport(host());
+    QList<pages::Finding> findings =
+        host().pagesHoldReport()
+            ? pages::checkReport(host())
+            : pages::completenessProblems(store::ReportReader::readFile(store::dataFilePath()));
     if (!withOwn)
         findings.erase(
             std::remove_if(findings.begin(), findings.end(),
@@ -385,18 +364,13 @@ void Form17::cmdMakeReport_Click() {
     if (stopForProblems(pageFindings(false), QStringLiteral("生成结项报告")))
         return;
     ui::inform(this, QStringLiteral("如果有word文档打开，请先关闭所有打开的word文档!"));
-    const QString missing = store::VerifyXML();
-    if (!missing.isEmpty()) {
-        refuse(this, missing + QStringLiteral("结项报告填写不完整，请检查！"));
-        return;
-    }
     report::ReportResult result;
     {
         const ui::WaitCursor wait;
         cmdMakeReport->setEnabled(false);
         cmdMakeReport->setText(QStringLiteral("正在生成..."));
         cmdMakeReport->repaint();
-        result = report::Report2Word(host().reportBaseName(), livePageValues());
+        result = report::Report2Word(host().reportBaseName());
         if (result.outcome == report::ReportResult::Outcome::Generated)
             documentOpener()(result.reportPath);
         cmdMakeReport->setText(kMakeReportCaption);
@@ -591,10 +565,6 @@ void Form17::cmdSubmit_Click() {
         refuse(this, QStringLiteral("您还未上传技术报告，请上传完毕后再提交！"));
         return;
     }
-    if (!store::VerifyXML().isEmpty()) {
-        refuse(this, kIncomplete);
-        return;
-    }
     if (!stageDocuments())
         return;
 
@@ -608,10 +578,11 @@ void Form17::cmdSubmit_Click() {
 }
 
 QString Form17::SaveSQS() {
-    if (!store::VerifyXML().isEmpty()) {
-        refuse(this, kIncomplete);
+    // The package carries the saved report, which must be whole whatever the pages hold.
+    if (stopForProblems(
+            pages::completenessProblems(store::ReportReader::readFile(store::dataFilePath())),
+            QStringLiteral("提交")))
         return {};
-    }
     QString chosen;
     const PackageWrite written =
         writePackage(this, host().reportBaseName(), QStringLiteral("Main_Form"),

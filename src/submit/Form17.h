@@ -96,7 +96,6 @@ private:
     // Copies the documents into "attach" and records each in the manifest; false when the
     // submit must stop (the user has been told).
     bool stageDocuments();
-    report::LivePageValues livePageValues();
     QString reportPath() const;
     void showFindings(const QList<pages::Finding>& findings);
     // Every problem of the pages (and of this page when withOwn), when the pages hold this

@@ -27,10 +27,9 @@ void refuse(QWidget* parent, const QString& text) {
 }
 
 // The report made in memory, or nothing after the reason was shown.
-std::shared_ptr<report::ReportPreview> makePreview(QWidget* parent, const QString& baseName,
-                                                   const report::LivePageValues& live) {
+std::shared_ptr<report::ReportPreview> makePreview(QWidget* parent, const QString& baseName) {
     const ui::WaitCursor wait;
-    const report::FilledReport filled = report::fillReport(baseName, live);
+    const report::FilledReport filled = report::fillReport(baseName);
     if (filled.result.outcome != report::ReportResult::Outcome::Generated) {
         if (filled.result.outcome == report::ReportResult::Outcome::Failed)
             refuse(parent, filled.result.message);
@@ -191,17 +190,16 @@ bool savePreviewAsPdf(QWidget* parent, const report::ReportPreview& preview,
     return true;
 }
 
-void showPreview(QWidget* parent, const QString& reportBaseName,
-                 const report::LivePageValues& live) {
-    const auto preview = makePreview(parent, reportBaseName, live);
+void showPreview(QWidget* parent, const QString& reportBaseName) {
+    const auto preview = makePreview(parent, reportBaseName);
     if (!preview)
         return;
     PreviewDialog dialog(preview, pdfName(reportBaseName), parent);
     dialog.exec();
 }
 
-bool exportPdf(QWidget* parent, const QString& reportBaseName, const report::LivePageValues& live) {
-    const auto preview = makePreview(parent, reportBaseName, live);
+bool exportPdf(QWidget* parent, const QString& reportBaseName) {
+    const auto preview = makePreview(parent, reportBaseName);
     return preview && savePreviewAsPdf(parent, *preview, pdfName(reportBaseName));
 }
 

@@ -3,8 +3,6 @@
 // The report as it will print, shown page by page inside the program, and its PDF. Both are
 // drawn from the very document "生成结项报告" would write, made in memory.
 
-#include "report/FieldMap.h"
-
 #include <QDialog>
 
 #include <memory>
@@ -54,11 +52,10 @@ bool savePreviewAsPdf(QWidget* parent, const report::ReportPreview& preview,
                       const QString& suggestedName);
 
 // The entry points of the submit page. They make the report exactly as Report2Word would from
-// "Data.xml" and the live page values, without writing it, and show a failure as Report2Word's
-// message. showPreview opens the dialog modally; exportPdf goes straight to the file dialog
-// and returns true when the PDF was written.
-void showPreview(QWidget* parent, const QString& reportBaseName,
-                 const report::LivePageValues& live);
-bool exportPdf(QWidget* parent, const QString& reportBaseName, const report::LivePageValues& live);
+// "Data.xml", without writing it, and show a failure as Report2Word's message. showPreview
+// opens the dialog modally; exportPdf goes straight to the file dialog and returns true when
+// the PDF was written.
+void showPreview(QWidget* parent, const QString& reportBaseName);
+bool exportPdf(QWidget* parent, const QString& reportBaseName);
 
 } // namespace submit

@@ -659,7 +659,9 @@ TEST_F(AccountsTest, Form15TotalFollowsTheBreakdownEditedLastAndSumsAreChecked) 
     EXPECT_FALSE(folder.exists(QStringLiteral("Data.xml")));
 }
 
-TEST_F(AccountsTest, Form15ReplacesTheUnitsFormAndWritesTheCountsOnce) {
+// A page that never read the report writes its list whole; what the program does not know
+// of the form stays.
+TEST_F(AccountsTest, Form15WritesItsUnitsAndTheCountsOnce) {
     folder.write(QStringLiteral("Data.xml"),
                  QByteArrayLiteral("<Data><Form Name=\"cddw\" Old=\"1\"><dwqk><Field Name=\"DWMC\" "
                                    "Type=\"String\">OLD</Field></dwqk></Form><Form Name=\"jxbg\"/>"
@@ -689,7 +691,7 @@ TEST_F(AccountsTest, Form15ReplacesTheUnitsFormAndWritesTheCountsOnce) {
     doc.load(store::dataFilePath());
     const auto first = doc.selectSingleNode(QStringLiteral("/Data/Form"));
     EXPECT_EQ(XmlDocument::attribute(first, QStringLiteral("Name")), QStringLiteral("cddw"));
-    EXPECT_FALSE(XmlDocument::hasAttribute(first, QStringLiteral("Old")));
+    EXPECT_TRUE(XmlDocument::hasAttribute(first, QStringLiteral("Old")));
     EXPECT_EQ(storedRows(QStringLiteral("cgcx")),
               QStringList{QStringLiteral(
                   "cgqk CYYF_ZSH=6 ZHCH_ZHG=2 CYYF_FG=3 CYYF_ZHJ=1 CYYF_CHJ=0 CYYF_WU=0 XW_BSH=1 "

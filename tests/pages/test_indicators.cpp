@@ -263,7 +263,7 @@ TEST_F(IndicatorPageTest, NonNumericTextSetFromCodeIsCleared) {
 TEST_F(IndicatorPageTest, SaveWritesFiguresAsTypedAndTextsWithLineBreaksOnce) {
     for (const PageCase& p : pageCases()) {
         SCOPED_TRACE(str(p.form).toStdString());
-        store::discardReportDoc();
+        store::discardReport();
         QFile::remove(store::dataFilePath());
         const auto page = p.make(host);
 

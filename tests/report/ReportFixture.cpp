@@ -41,6 +41,34 @@ QString money(const QString& form, const QString& row, const QStringList& names,
 
 } // namespace
 
+QByteArray codeTableFile() {
+    return store::codec::toCp936(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Root>\n"
+        "  <JHTXList><JHTX pos=\"1\" code=\"01\">市级计划</JHTX></JHTXList>\n"
+        "  <XMLBList><XMLB pos=\"1\" code=\"0101\" parent=\"0101\">项目类别</XMLB>"
+        "<XMLB pos=\"2\" code=\"0201\">另一类别</XMLB></XMLBList>\n"
+        "  <JHLBList>\n"
+        "    <JHLB pos=\"1\" code=\"0101\" parent=\"01\">重大科技专项</JHLB>\n"
+        "    <JHLB pos=\"2\" code=\"0102\" parent=\"01\">其他计划</JHLB>\n"
+        "    <JHLB pos=\"3\" code=\"0201\" parent=\"02\">科技创新专项资金</JHLB>\n"
+        "    <Group><JHLB pos=\"4\" code=\"0202\" parent=\"02\">市级科技创新专项资金项目</JHLB>"
+        "</Group>\n"
+        "  </JHLBList>\n</Root>\n"));
+}
+
+QString categoryCode(const QString& label) {
+    static const std::pair<const char16_t*, const char*> codes[] = {
+        {u"重大科技专项", "0101"},
+        {u"其他计划", "0102"},
+        {u"科技创新专项资金", "0201"},
+        {u"市级科技创新专项资金项目", "0202"},
+    };
+    for (const auto& [name, code] : codes)
+        if (label == QStringView(name))
+            return QString::fromLatin1(code);
+    return label;
+}
+
 QString narrative(int n) {
     QString out;
     for (int i = 0; out.size() < n; ++i)
@@ -48,7 +76,7 @@ QString narrative(int n) {
     return out.left(n);
 }
 
-QString fullReportXml(int expenditureRows) {
+QString fullReportXml(int expenditureRows, const QString& planCategory) {
     QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data HTBH=\"%1\" "
                                "QSSJ=\"2009.03.01\"><Form Name=\"jxbg\">")
                     .arg(kContract);
@@ -59,6 +87,7 @@ QString fullReportXml(int expenditureRows) {
     x += field(QStringLiteral("HTBH"), kContract);
     x += field(QStringLiteral("FZR"), kLeader);
     x += field(QStringLiteral("CDDW"), QStringLiteral("澄湾海洋研究所"));
+    x += field(QStringLiteral("JHLB"), categoryCode(planCategory));
     x += fields(
         {QStringLiteral("HTXSSR"),     QStringLiteral("HTLSHJ"),     QStringLiteral("HTCKCH"),
          QStringLiteral("XSSR"),       QStringLiteral("LSHJ"),       QStringLiteral("CKCH"),
@@ -131,24 +160,8 @@ QString fullReportXml(int expenditureRows) {
     return x + QStringLiteral("</Form></Data>");
 }
 
-QByteArray fullReportFile(int expenditureRows) {
-    return store::codec::toCp936(fullReportXml(expenditureRows));
-}
-
-report::LivePageValues liveValues(const QString& planCategory) {
-    report::LivePageValues v;
-    v.planCategory = planCategory;
-    v.fundingBudgetTotal = QStringLiteral("100");
-    v.fundingAdjustmentTotal = QStringLiteral("0");
-    v.fundingReceivedTotal = QStringLiteral("95.5");
-    v.expenditureBudgetTotal = QStringLiteral("100");
-    v.expenditureActualTotal = QStringLiteral("80");
-    v.cityBudgetTotal = QStringLiteral("60");
-    v.cityAdjustmentTotal = QStringLiteral("0");
-    v.cityActualTotal = QStringLiteral("50");
-    v.overallBalance = QStringLiteral("15.5");
-    v.cityBalance = QStringLiteral("0");
-    return v;
+QByteArray fullReportFile(int expenditureRows, const QString& planCategory) {
+    return store::codec::toCp936(fullReportXml(expenditureRows, planCategory));
 }
 
 } // namespace report_fixture

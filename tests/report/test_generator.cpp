@@ -20,8 +20,8 @@ namespace fx = report_fixture;
 
 namespace {
 
-const QString kOrdinary = QStringLiteral("重大科技专项");
-const QString kFund = QStringLiteral("科技创新专项资金");
+const QString kOrdinary = fx::kOrdinary;
+const QString kFund = fx::kFund;
 const QString kSuccess =
     QStringLiteral("结项报告已生成，请继续提交工作报告和技术报告，然后点击提交生成上报文件！");
 const QString kTemplateOpinion = QStringLiteral("主管部门对项目完成情况的审核意见：");
@@ -40,13 +40,16 @@ class GeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store::setTodayForTests(QDate(2011, 7, 5));
+        folder.write(QStringLiteral("init.ini"), fx::codeTableFile());
         folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13));
         QFile::remove(folder.file(QStringLiteral("error.log")));
     }
     void TearDown() override { store::setTodayForTests(QDate()); }
 
+    // The report of a full "Data.xml" whose plan category is stored as its code.
     ReportResult generate(const QString& category) {
-        return report::Report2Word(baseName(), fx::liveValues(category));
+        folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13, category));
+        return report::Report2Word(baseName());
     }
 
     // What the user would type into the closing section of a report after printing it.
@@ -96,31 +99,40 @@ TEST_F(GeneratorTest, FirstReportIsFilledFromTheOrdinaryTemplate) {
     EXPECT_EQ(doc.formFieldResult(QStringLiteral("YSSJ")), QStringLiteral("2011-7-5"));
     EXPECT_EQ(doc.formFieldResult(QStringLiteral("JHLB1")), kOrdinary);
     EXPECT_EQ(doc.formFieldResult(QStringLiteral("QDCGZS3")), fx::narrative(900).mid(600));
-    EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfly_SJDWS")), QStringLiteral("95.50"));
+    // Source i holds "i.2" received, subject i "i.1" spent in all and "i.4" of the city's.
+    EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfly_SJDWS")), QStringLiteral("29.40"));
     EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_HDZCYS13")), QStringLiteral("13.00"));
-    EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_JY")), QStringLiteral("0"));
+    EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_SJZCZE")), QStringLiteral("92.30"));
+    EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_ZE")), QStringLiteral("-62.90"));
+    EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_JY")), QStringLiteral("-94.00"));
     EXPECT_EQ(doc.formFieldResult(QStringLiteral("cyry_XM")), fx::kLeader);
     EXPECT_EQ(doc.formFieldResult(QStringLiteral("cyry_XM11")), QStringLiteral("成员11"));
     EXPECT_EQ(doc.formFieldResult(QStringLiteral("WCDW_3")), QStringLiteral("DWMC4"));
     EXPECT_TRUE(doc.hasBookmark(QStringLiteral("MODEL2009")));
 }
 
+// The category is the code table's label of the stored code, so the template follows the
+// label; a code the table lacks is taken as it stands.
 TEST_F(GeneratorTest, TemplateIsChosenByContainingTheFundsName) {
     struct Case {
         QString category;
         bool fundTemplate;
+        bool fundPage; // nine expenditure subjects rather than thirteen
     };
-    for (const Case& c : {Case{kOrdinary, false}, Case{kFund, true},
-                          Case{QStringLiteral("市级科技创新专项资金项目"), true}}) {
+    for (const Case& c : {Case{kOrdinary, false, false}, Case{kFund, true, true},
+                          Case{QStringLiteral("市级科技创新专项资金项目"), true, false},
+                          Case{QStringLiteral("0999科技创新专项资金"), true, false}}) {
+        SCOPED_TRACE(c.category.toStdString());
         const ReportResult r = generate(c.category);
         ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated);
         WordDocument doc;
         ASSERT_TRUE(doc.open(folder.file(reportFile())));
+        EXPECT_EQ(doc.formFieldResult(QStringLiteral("JHLB1")), c.category);
         // The ordinary template has thirteen expenditure rows, the fund's nine.
-        EXPECT_EQ(doc.formFieldNames().contains(QStringLiteral("jfzc_HDZCYS13")), !c.fundTemplate)
-            << c.category.toStdString();
+        EXPECT_EQ(doc.formFieldNames().contains(QStringLiteral("jfzc_HDZCYS13")), !c.fundTemplate);
         // Rows the chosen template lacks are reported as skipped, not as an error.
-        EXPECT_EQ(r.missingFields.contains(QStringLiteral("jfzc_HDZCYS13")), c.fundTemplate);
+        EXPECT_EQ(r.missingFields.contains(QStringLiteral("jfzc_HDZCYS13")),
+                  c.fundTemplate && !c.fundPage);
     }
 }
 
@@ -195,14 +207,14 @@ TEST_F(GeneratorTest, AReportDocumentWithoutDataRootTouchesNoFile) {
     for (const QByteArray& data :
          {QByteArray(), QByteArrayLiteral("<Data><Form"), QByteArrayLiteral("<Report/>")}) {
         folder.write(QStringLiteral("Data.xml"), data);
-        const ReportResult r = generate(kOrdinary);
+        const ReportResult r = report::Report2Word(baseName());
         EXPECT_EQ(r.outcome, ReportResult::Outcome::NoReportData);
         EXPECT_EQ(r.message, QStringLiteral("打开XML文件错误"));
         EXPECT_EQ(folder.read(reportFile()), previous);
         EXPECT_FALSE(folder.exists(backupFile()));
     }
     QFile::remove(folder.file(QStringLiteral("Data.xml")));
-    EXPECT_EQ(generate(kOrdinary).outcome, ReportResult::Outcome::NoReportData);
+    EXPECT_EQ(report::Report2Word(baseName()).outcome, ReportResult::Outcome::NoReportData);
 }
 
 TEST_F(GeneratorTest, SetUpFailuresAreReportedLoggedAndNeverAnnouncedAsSuccess) {
@@ -234,7 +246,7 @@ TEST_F(GeneratorTest, SetUpFailuresAreReportedLoggedAndNeverAnnouncedAsSuccess) 
         << r.message.toStdString();
     EXPECT_EQ(folder.read(reportFile()), previous);
 
-    r = report::Report2Word(QString(), fx::liveValues(kOrdinary));
+    r = report::Report2Word(QString());
     EXPECT_EQ(r.outcome, ReportResult::Outcome::Failed);
     EXPECT_FALSE(folder.exists(QStringLiteral(".doc")));
 
@@ -262,7 +274,7 @@ TEST_F(GeneratorTest, AFullDiskKeepsTheEarlierReportAndBackup) {
         folder.write(backupFile(), "an earlier backup");
         const QByteArray report = folder.read(reportFile());
         const QString message = testing_support::inChildWithFileSizeLimit(c.limit, [&] {
-            const ReportResult r = generate(kOrdinary);
+            const ReportResult r = report::Report2Word(baseName());
             return r.outcome == ReportResult::Outcome::Failed ? r.message
                                                               : QStringLiteral("not failed");
         });
@@ -312,8 +324,7 @@ TEST_F(GeneratorTest, APreviousReportThatCannotBeReadIsNamedInTheMessage) {
 // Characters no file system takes in a name ("/" in a contract number) are replaced in the
 // report's file name.
 TEST_F(GeneratorTest, TheReportsFileNameIsSafe) {
-    const ReportResult r =
-        report::Report2Word(QStringLiteral("张三CW/2023/15"), fx::liveValues(kOrdinary));
+    const ReportResult r = report::Report2Word(QStringLiteral("张三CW/2023/15"));
     ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated) << r.message.toStdString();
     EXPECT_EQ(QDir::cleanPath(r.reportPath),
               QDir::cleanPath(folder.file(QStringLiteral("张三CW_2023_15.doc"))));

@@ -123,13 +123,13 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
     QString xml = fx::fullReportXml(13);
     ASSERT_TRUE(xml.contains(kFixtureName));
     xml.replace(kFixtureName, kProjectName.toHtmlEscaped());
+    folder.write(QStringLiteral("init.ini"), fx::codeTableFile());
     folder.write(QStringLiteral("Data.xml"), store::codec::toCp936(xml));
     const QString baseName = fx::kLeader + fx::kContract;
-    const report::LivePageValues live = fx::liveValues(kCategory);
 
     // A first report whose closing section the competent department filled in, then the
     // regenerated one that must carry it over.
-    const ReportResult first = report::Report2Word(baseName, live);
+    const ReportResult first = report::Report2Word(baseName);
     ASSERT_EQ(first.outcome, ReportResult::Outcome::Generated) << first.message.toStdString();
     {
         QString error;
@@ -141,7 +141,7 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
         pkg->set(QStringLiteral("word/document.xml"), body.toUtf8());
         folder.write(baseName + QStringLiteral(".doc"), pkg->toZip(&error));
     }
-    const ReportResult r = report::Report2Word(baseName, live);
+    const ReportResult r = report::Report2Word(baseName);
     ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated) << r.message.toStdString();
     ASSERT_TRUE(r.closingSectionCarried);
     ASSERT_TRUE(r.missingFields.isEmpty()) << r.missingFields.join(u' ').toStdString();
@@ -249,18 +249,19 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
     EXPECT_GE(findRun(lines, {fx::narrative(900)}, summary, accounts), 0)
         << excerpt(lines, summary, accounts);
 
-    // Totals from the live pages; a zero amount prints as an empty cell, a zero balance not.
+    // Totals and balances computed from the printed rows (source i holds "i.0", "i.1" and
+    // "i.2"; subject i spends "i.1" in all and "i.4" of the city's).
     const int equipment = indexOf(lines, QStringLiteral("七、购置大型仪器设备清单"), accounts);
     ASSERT_GT(accounts, summary);
     EXPECT_GE(findRun(lines,
-                      {QStringLiteral("来源合计"), QStringLiteral("100.00"), QString(),
-                       QStringLiteral("95.50")},
+                      {QStringLiteral("来源合计"), QStringLiteral("28.00"), QStringLiteral("28.70"),
+                       QStringLiteral("29.40")},
                       accounts, equipment),
               0)
         << excerpt(lines, accounts, equipment);
     EXPECT_GE(findRun(lines,
-                      {QStringLiteral("经费结余总额"), QStringLiteral("15.50"),
-                       QStringLiteral("市财政拨款结余"), QStringLiteral("0")},
+                      {QStringLiteral("经费结余总额"), QStringLiteral("-62.90"),
+                       QStringLiteral("市财政拨款结余"), QStringLiteral("-94.00")},
                       accounts, equipment),
               0)
         << excerpt(lines, accounts, equipment);
@@ -296,10 +297,10 @@ TEST_F(LibreOfficeWriter, ShowsTheValuesOfAFullReportWhereTheyBelong) {
 // styles, or find the template's of the same name, to print as it did.
 TEST_F(LibreOfficeWriter, CarriesTheClosingSectionOfAReportWriterSaved) {
     TempProgramFolder folder;
-    folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13));
+    folder.write(QStringLiteral("init.ini"), fx::codeTableFile());
+    folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13, kCategory));
     const QString baseName = fx::kLeader + fx::kContract;
-    const report::LivePageValues live = fx::liveValues(kCategory);
-    const ReportResult first = report::Report2Word(baseName, live);
+    const ReportResult first = report::Report2Word(baseName);
     ASSERT_EQ(first.outcome, ReportResult::Outcome::Generated) << first.message.toStdString();
 
     QTemporaryDir scratch;
@@ -327,7 +328,7 @@ TEST_F(LibreOfficeWriter, CarriesTheClosingSectionOfAReportWriterSaved) {
     ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
     folder.write(baseName + QStringLiteral(".doc"), savedFile.readAll());
 
-    const ReportResult r = report::Report2Word(baseName, live);
+    const ReportResult r = report::Report2Word(baseName);
     ASSERT_EQ(r.outcome, ReportResult::Outcome::Generated) << r.message.toStdString();
     ASSERT_TRUE(r.closingSectionCarried);
 

@@ -7,7 +7,7 @@
 #include "report/WordDocument.h"
 #include "store/Clock.h"
 #include "store/Paths.h"
-#include "store/XmlDocument.h"
+#include "store/ReportReader.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -29,8 +29,8 @@ namespace fx = report_fixture;
 
 namespace {
 
-const QString kOrdinary = QStringLiteral("重大科技专项");
-const QString kFund = QStringLiteral("科技创新专项资金");
+const QString kOrdinary = fx::kOrdinary;
+const QString kFund = fx::kFund;
 
 QString baseName() {
     return fx::kLeader + fx::kContract;
@@ -61,13 +61,15 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store::setTodayForTests(QDate(2011, 7, 5));
+        folder.write(QStringLiteral("init.ini"), fx::codeTableFile());
         folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13));
         QFile::remove(folder.file(QStringLiteral("error.log")));
     }
     void TearDown() override { store::setTodayForTests(QDate()); }
 
     QByteArray filled(const QString& category) {
-        const report::FilledReport f = report::fillReport(baseName(), fx::liveValues(category));
+        folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13, category));
+        const report::FilledReport f = report::fillReport(baseName());
         EXPECT_EQ(f.result.outcome, ReportResult::Outcome::Generated)
             << f.result.message.toStdString();
         return f.bytes;
@@ -80,8 +82,7 @@ protected:
 
 TEST_F(PreviewTest, FilledInMemoryIsTheReportTheGeneratorWritesAndTouchesNoFile) {
     // A previous report whose closing section the next report keeps, and an older "1.doc".
-    ASSERT_EQ(report::Report2Word(baseName(), fx::liveValues(kOrdinary)).outcome,
-              ReportResult::Outcome::Generated);
+    ASSERT_EQ(report::Report2Word(baseName()).outcome, ReportResult::Outcome::Generated);
     const QString report = folder.file(baseName() + QStringLiteral(".doc"));
     {
         QString error;
@@ -96,7 +97,7 @@ TEST_F(PreviewTest, FilledInMemoryIsTheReportTheGeneratorWritesAndTouchesNoFile)
     }
     const auto before = snapshot(folder.path());
 
-    const report::FilledReport f = report::fillReport(baseName(), fx::liveValues(kOrdinary));
+    const report::FilledReport f = report::fillReport(baseName());
     ASSERT_EQ(f.result.outcome, ReportResult::Outcome::Generated);
     EXPECT_TRUE(f.result.closingSectionCarried);
     EXPECT_TRUE(f.result.reportPath.isEmpty());
@@ -104,8 +105,7 @@ TEST_F(PreviewTest, FilledInMemoryIsTheReportTheGeneratorWritesAndTouchesNoFile)
     EXPECT_TRUE(QString::fromUtf8(documentPart(f.bytes)).contains(QStringLiteral("同意结项。")));
 
     // The generator, run now, writes the same document.
-    ASSERT_EQ(report::Report2Word(baseName(), fx::liveValues(kOrdinary)).outcome,
-              ReportResult::Outcome::Generated);
+    ASSERT_EQ(report::Report2Word(baseName()).outcome, ReportResult::Outcome::Generated);
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(documentPart(file.readAll()), documentPart(f.bytes));
@@ -130,7 +130,7 @@ TEST_F(PreviewTest, FillingStopsAsTheGeneratorDoes) {
     for (const Case& c : cases) {
         folder.write(QStringLiteral("Data.xml"), fx::fullReportFile(13));
         c.arrange();
-        const auto f = report::fillReport(c.baseName, fx::liveValues(kOrdinary));
+        const auto f = report::fillReport(c.baseName);
         EXPECT_EQ(f.result.outcome, c.outcome) << c.what;
         EXPECT_TRUE(f.result.message.startsWith(c.messageStart))
             << c.what << ": " << f.result.message.toStdString();
@@ -140,8 +140,6 @@ TEST_F(PreviewTest, FillingStopsAsTheGeneratorDoes) {
 }
 
 TEST_F(PreviewTest, ShowsEveryFieldValueInDocumentOrderOnPagesAsTheTemplateBreaksThem) {
-    store::XmlDocument data;
-    data.load(store::dataFilePath());
     for (const QString& category : {kOrdinary, kFund}) {
         SCOPED_TRACE(category.toStdString());
         const QByteArray bytes = filled(category);
@@ -149,7 +147,8 @@ TEST_F(PreviewTest, ShowsEveryFieldValueInDocumentOrderOnPagesAsTheTemplateBreak
         ASSERT_TRUE(preview.load(bytes)) << preview.errorString().toStdString();
 
         QMap<QString, QString> values;
-        for (const report::Assignment& a : report::bookmarkMap(data, fx::liveValues(category)))
+        const store::Report data = store::ReportReader::readFile(store::dataFilePath());
+        for (const report::Assignment& a : report::bookmarkMap(data))
             values.insert(a.field, a.text);
         report::WordDocument doc;
         ASSERT_TRUE(doc.openBytes(bytes));

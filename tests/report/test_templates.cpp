@@ -4,8 +4,11 @@
 #include "report/Package.h"
 #include "report/ReportGenerator.h"
 #include "report/WordDocument.h"
+#include "store/ReportReader.h"
 
 #include <QSet>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,20 +17,22 @@
 // map never writes.
 TEST(Templates, FormFieldsOfEachTemplateAreExactlyThoseTheMapWrites) {
     testing_support::TempProgramFolder folder;
+    folder.write(QStringLiteral("init.ini"), report_fixture::codeTableFile());
     struct Kind {
         QString category;
         int expenditureRows;
         QString path;
     };
     for (const Kind& k :
-         {Kind{QStringLiteral("重大科技专项"), 13, report::ordinaryTemplatePath()},
+         {Kind{report_fixture::kOrdinary, 13, report::ordinaryTemplatePath()},
           Kind{report::innovationFundCategory(), 9, report::innovationTemplatePath()}}) {
         SCOPED_TRACE(k.path.toStdString());
-        store::XmlDocument data;
-        ASSERT_TRUE(data.loadBytes(report_fixture::fullReportFile(k.expenditureRows)));
+        auto stored = std::make_unique<store::XmlDocument>();
+        ASSERT_TRUE(
+            stored->loadBytes(report_fixture::fullReportFile(k.expenditureRows, k.category)));
+        const store::Report data = store::ReportReader::read(std::move(stored));
         QSet<QString> written;
-        for (const report::Assignment& a :
-             report::bookmarkMap(data, report_fixture::liveValues(k.category)))
+        for (const report::Assignment& a : report::bookmarkMap(data))
             written.insert(a.field);
 
         report::WordDocument doc;

@@ -14,9 +14,12 @@
 //     JXBG_UPDATE_GOLDEN=1 build-test/tests/shell/shell_tests --gtest_filter='*Golden*'
 #include "ReportFilling.h"
 #include "TestSupport.h"
+#include "pages/CrossPageRules.h"
 #include "report/FieldMap.h"
 #include "shell/MainWindow.h"
 #include "store/Codec.h"
+#include "store/ReportReader.h"
+#include "store/ReportWriter.h"
 #include "store/XmlDocument.h"
 #include "submit/Zip.h"
 
@@ -231,10 +234,165 @@ TEST_P(Golden, TheReportFindsEveryFieldItLooksForInTheGoldenDocument) {
     const Kind& kind = GetParam();
     QString golden = readUtf8(goldenPath(kind));
     ASSERT_FALSE(golden.isEmpty());
-    store::XmlDocument doc;
-    ASSERT_TRUE(doc.loadBytes(golden.toUtf8()));
+    auto doc = std::make_unique<store::XmlDocument>();
+    ASSERT_TRUE(doc->loadBytes(golden.toUtf8()));
     QStringList unread;
-    const auto assignments = report::bookmarkMap(doc, report::LivePageValues{}, &unread);
+    const auto assignments =
+        report::bookmarkMap(store::ReportReader::read(std::move(doc)), &unread);
     EXPECT_FALSE(assignments.empty());
     EXPECT_TRUE(unread.isEmpty()) << lines(unread);
+}
+
+// The model reads the whole golden document and writes it back byte for byte, whether
+// nothing changed or every value was set again to what it holds.
+TEST_P(Golden, TheModelRoundTripKeepsTheGoldenBytes) {
+    const Kind& kind = GetParam();
+    QString golden = readUtf8(goldenPath(kind));
+    ASSERT_FALSE(golden.isEmpty());
+    golden.chop(golden.endsWith(u'\n') ? 1 : 0);
+    QByteArray data;
+    ASSERT_TRUE(store::codec::encode(compacted(golden), QStringLiteral("GB2312"), data));
+    data.prepend(kDeclaration);
+
+    for (const bool setAgain : {false, true}) {
+        auto doc = std::make_unique<store::XmlDocument>();
+        ASSERT_TRUE(doc->loadBytes(data));
+        store::Report model = store::ReportReader::read(std::move(doc));
+        ASSERT_TRUE(model.has(store::form::jxbg));
+        if (setAgain) {
+            for (const store::FormSchema& schema : store::reportForms()) {
+                if (!model.has(schema.name))
+                    continue;
+                if (schema.kind == store::FormKind::Fields ||
+                    schema.kind == store::FormKind::Summary) {
+                    store::Record& record = model.editFields(schema.name);
+                    const auto fields = record.fields();
+                    for (const store::StoredField& f : fields)
+                        record.setMoney(
+                            store::FieldName(reinterpret_cast<const char16_t*>(f.name.utf16())),
+                            f.text);
+                } else {
+                    for (store::Row& row : model.editTable(schema.name).rows) {
+                        const auto fields = row.record.fields();
+                        for (const store::StoredField& f : fields)
+                            row.record.setMoney(
+                                store::FieldName(reinterpret_cast<const char16_t*>(f.name.utf16())),
+                                f.text);
+                    }
+                }
+            }
+        }
+        store::ReportWriter::update(model);
+        EXPECT_TRUE(model.document().encodedBytes() == data) << "set again: " << setAgain;
+    }
+}
+
+namespace {
+
+// A stored value a page cannot show, made by changing the golden document, and the note
+// that points it out on its page.
+struct OddValue {
+    const char* what;
+    QString from; // in the golden text
+    QString to;
+    QString page;
+    QString note; // a part of the note
+};
+
+QString equipmentRows(int count) {
+    QString rows;
+    for (int i = 0; i < count; ++i)
+        rows += QStringLiteral("\n    <sbqk>\n      <Field Name=\"SBMC\" Type=\"String\">额外设备%1"
+                               "</Field>\n      <Field Name=\"GMSJ\" Type=\"String\">2009.01.0%1"
+                               "</Field>\n    </sbqk>")
+                    .arg(i + 1);
+    return rows;
+}
+
+} // namespace
+
+// Values a page cannot show stay exactly as stored when the package is opened and every
+// page saved, and the report-wide check lists each one on its page.
+TEST(OddStoredValues, StayByteForByteAndAreListed) {
+    const FixedToday clock(QDate(2024, 6, 15));
+    QString golden = readUtf8(goldenPath(kKinds[0]));
+    ASSERT_FALSE(golden.isEmpty());
+    golden.chop(golden.endsWith(u'\n') ? 1 : 0);
+    const QString lastEquipment = QStringLiteral("</sbqk>\n  </Form>\n  <Form Name=\"cddw\">");
+    const OddValue odd[] = {
+        {"a month the date picker cannot hold",
+         QStringLiteral("<Field Name=\"GMSJ\" Type=\"String\">2008.11.20</Field>"),
+         QStringLiteral("<Field Name=\"GMSJ\" Type=\"String\">2022-03</Field>"),
+         QStringLiteral("Form14"), QStringLiteral("原值“2022-03”无法显示")},
+        {"rows beyond the page's ten", lastEquipment,
+         QStringLiteral("</sbqk>") + equipmentRows(3) +
+             QStringLiteral("\n  </Form>\n  <Form Name=\"cddw\">"),
+         QStringLiteral("Form14"), QStringLiteral("另有 3 行未显示")},
+        {"a grade not in the code list",
+         QStringLiteral("<Field Name=\"DJ\" Type=\"String\">国家级二等奖</Field>"),
+         QStringLiteral("<Field Name=\"DJ\" Type=\"String\">二等奖</Field>"),
+         QStringLiteral("Form9"), QStringLiteral("原值“二等奖”无法显示")},
+        {"a field code its project kind does not offer",
+         QStringLiteral("<Field Name=\"PRJ_PRIOR\" Type=\"String\">49</Field>"),
+         QStringLiteral("<Field Name=\"PRJ_PRIOR\" Type=\"String\">99</Field>"),
+         QStringLiteral("Form1"), QStringLiteral("原值“99”无法显示")},
+        {"a patent date in words",
+         QStringLiteral("<Field Name=\"SHQSHQSJ\" Type=\"String\">2008-1-1</Field>"),
+         QStringLiteral("<Field Name=\"SHQSHQSJ\" Type=\"String\">2008年1月</Field>"),
+         QStringLiteral("Form5"), QStringLiteral("原值“2008年1月”无法显示")},
+        {"a caption spelt differently", QStringLiteral("<Money Name=\"KM\">其它费用</Money>"),
+         QStringLiteral("<Money Name=\"KM\">其他费用</Money>"), QStringLiteral("Form12"),
+         QStringLiteral("原为“其他费用”")},
+        {"a form and an attribute the program does not know",
+         QStringLiteral("<Form Name=\"jxbg\">"),
+         QStringLiteral("<Form Name=\"zdy\" Ver=\"2\"><Field Name=\"X\">保留</Field></Form>"
+                        "<Form Name=\"jxbg\" Color=\"red\">"),
+         QString(), QString()},
+    };
+    QString changed = golden;
+    for (const OddValue& o : odd) {
+        ASSERT_TRUE(changed.contains(o.from)) << o.what;
+        changed.replace(changed.indexOf(o.from), o.from.size(), o.to);
+    }
+    QByteArray data;
+    ASSERT_TRUE(store::codec::encode(compacted(changed), QStringLiteral("GB2312"), data));
+    data.prepend(kDeclaration);
+
+    TempProgramFolder folder;
+    QTemporaryDir outside;
+    const QString staged = outside.filePath(QStringLiteral("Data.xml"));
+    {
+        QFile f(staged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    const QString package = outside.filePath(QStringLiteral("odd.esp"));
+    ASSERT_TRUE(submit::ZipData(package, {staged}).ok);
+    shell::frmMain w;
+    w.show();
+    std::vector<testing_support::SeenMessage> opened;
+    answerFileDialog([&] { opened = click(w, 18); }, package);
+    ASSERT_TRUE(opened.empty()) << texts(opened);
+
+    visitEveryPage(w, kOrdinaryPlan, {});
+    EXPECT_TRUE(folder.read(QStringLiteral("Data.xml")) == data)
+        << firstDifference(indented(changed),
+                           [&] {
+                               QString saved;
+                               store::codec::decode(
+                                   folder.read(QStringLiteral("Data.xml")).mid(kDeclaration.size()),
+                                   QStringLiteral("GB2312"), saved);
+                               return indented(saved);
+                           }())
+               .c_str();
+
+    const QList<pages::Finding> findings = pages::checkReport(w);
+    for (const OddValue& o : odd) {
+        if (o.page.isEmpty())
+            continue;
+        const bool listed = std::any_of(findings.begin(), findings.end(), [&](const auto& f) {
+            return f.notice && f.formName == o.page && f.problem.message.contains(o.note);
+        });
+        EXPECT_TRUE(listed) << o.what;
+    }
 }

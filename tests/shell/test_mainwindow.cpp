@@ -1,6 +1,7 @@
 #include "FakePages.h"
 #include "TestSupport.h"
 #include "pages/BasicsPage.h"
+#include "pages/CrossPageRules.h"
 #include "pages/EquipmentPage.h"
 #include "pages/ExpenditurePage.h"
 #include "pages/FundingSourcesPage.h"
@@ -13,6 +14,7 @@
 #include "store/Codec.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/ReportReader.h"
 #include "store/XmlDocument.h"
 
 #include <QAbstractItemView>
@@ -282,7 +284,7 @@ TEST(MainWindow, NewReportAfterConfirmation) {
     f.folder.write(QStringLiteral("sctg.xml"), "m");
     f.folder.write(QStringLiteral("attach/gzbg.doc"), "g");
     f.folder.write(QStringLiteral("error.log"), "keep");
-    store::getReportDoc();
+    store::getReport();
 
     // No: nothing changes.
     auto seen = f.click(17, {QStringLiteral("否(&N)")});
@@ -307,7 +309,8 @@ TEST(MainWindow, NewReportAfterConfirmation) {
     for (const char* kept : {"init.ini", "error.log", "templet/Datatemplet.xml"})
         EXPECT_TRUE(f.folder.exists(QString::fromLatin1(kept))) << kept;
     // The next save reads the fresh template, not the document held before.
-    EXPECT_FALSE(store::getReportDoc().selectSingleNode(QStringLiteral("//Form[@Name='old']")));
+    EXPECT_TRUE(store::getReport().document().xml() ==
+                store::ReportReader::readFile(store::templatePath()).document().xml());
     store::setTodayForTests(QDate());
 }
 
@@ -385,11 +388,11 @@ void fillProjectPage(pages::BasicsPage* form1) {
 
 // The stored expenditure rows as "subject=budget/spent".
 QStringList storedExpenditure() {
-    store::XmlDocument doc;
-    doc.load(store::dataFilePath());
+    const store::Report report = store::ReportReader::readFile(store::dataFilePath());
     QStringList out;
-    for (const auto& row : pages::ExpenditurePage::storedTable(doc))
-        out << row.subject + u'=' + row.amounts.value(0) + u'/' + row.amounts.value(1);
+    for (const store::Row& row : report.table(store::form::jfzc).rows)
+        out << row.record.text(store::field::KM) + u'=' + row.record.text(store::field::HDZCYS) +
+                   u'/' + row.record.text(store::field::SJZCZE);
     return out;
 }
 
@@ -464,9 +467,10 @@ TEST(MainWindow, ChangingThePlanCategoryAsksBeforeExpenditureAmountsGo) {
     EXPECT_EQ(fund->txtShiJ(2)->text(), QStringLiteral("3"));
 }
 
-// A report saved with the expenditure of the other category's subjects: the amounts are
-// shown under their own subjects, the user is told, and none goes without a question.
-TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
+// The expenditure table goes by Source into the version of the plan category. A caption
+// that differs from the page's, or a row the page has no room for, decides nothing: it is
+// pointed out on the page and by the report-wide check, and kept as stored.
+TEST(MainWindow, AStoredTableIsPlacedBySourceAndWhatDiffersIsKeptAndPointedOut) {
     Fixture f;
     QString rows;
     const QStringList subjects =
@@ -487,49 +491,76 @@ TEST(MainWindow, OpeningMixedExpenditureTellsTheUserAndDropsNothingSilently) {
                                              "<Field Name=\"JHLB\">0201</Field></Form>"
                                              "<Form Name=\"jfzc\">%1</Form></Data>")
                                   .arg(rows)));
+    const QByteArray before = f.folder.read(QStringLiteral("Data.xml"));
     auto seen = answerMessages([&] { shell::loadAllPages(*f.window); });
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("与计划类别“科技创新专项资金”不符")))
-        << seen[0].text.toStdString();
+    EXPECT_TRUE(seen.empty()) << seen.front().text.toStdString();
     pages::BasicsPage* form1 = f.form1();
     EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
-    auto* ordinary =
-        qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12")));
     auto* fund = qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12_1")));
-    EXPECT_EQ(ordinary->txtYuS(10)->text(), QStringLiteral("7"));
-    EXPECT_EQ(ordinary->txtYuS(13)->text(), QStringLiteral("19"));
     EXPECT_EQ(fund->lblKM(0)->text(), QStringLiteral("技术购买费"));
-    EXPECT_FALSE(fund->holdsAmounts());
+    EXPECT_EQ(fund->txtYuS(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(fund->txtYuS(13)->text(), QStringLiteral("9"));
 
-    // Choosing the loaded category again changes nothing and asks nothing.
+    QStringList notes;
+    for (const pages::KeptValue& kept : fund->keptValues())
+        notes << kept.note;
+    EXPECT_TRUE(notes.contains(
+        QStringLiteral("第1行科目原为“人员费”，与本页“技术购买费”不同，将按原值保存")))
+        << notes.join(u'\n').toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("另有 4 行未显示，将按原样保存")))
+        << notes.join(u'\n').toStdString();
+    const auto* note = fund->findChild<QLabel*>(QStringLiteral("lblKeptNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(fund));
+    int listed = 0;
+    for (const pages::Finding& finding : pages::checkReport(*f.window))
+        listed += finding.notice && finding.formName == u"Form12_1";
+    EXPECT_EQ(listed, notes.size());
+
+    // Choosing the loaded category again asks nothing; saving the page leaves the table as
+    // it was stored.
     seen = answerMessages([&] { chooseByUser(form1->cmbJhlb, kFund); });
     EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(form1->cmbJhlb->currentText(), kFund);
-
-    // Saving the first page asks; declining keeps the file as it was.
-    fillProjectTexts(form1);
-    choose(form1->cmbXMLB, QStringLiteral("公共技术服务平台"));
-    choose(form1->cmbLymc, QStringLiteral("检测认证与技术转移平台"));
-    const QByteArray before = f.folder.read(QStringLiteral("Data.xml"));
-    seen = answerMessages([&] { EXPECT_EQ(form1->saveFun(), QStringLiteral("用户取消")); },
-                          {QStringLiteral("否(&N)")});
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("已保存的经费支出")));
+    // The budget is above the sources (none were entered): the page warns and saves.
+    answerMessages([&] { EXPECT_EQ(fund->saveFun(), QString()); });
     EXPECT_EQ(f.folder.read(QStringLiteral("Data.xml")), before);
-    EXPECT_EQ(ordinary->txtYuS(10)->text(), QStringLiteral("7"));
-
-    seen =
-        answerMessages([&] { EXPECT_EQ(form1->saveFun(), QString()); }, {QStringLiteral("是(&Y)")});
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(storedExpenditure().size(), 9);
-    EXPECT_FALSE(ordinary->holdsAmounts());
 
     // A new report shows each version's own subjects.
+    auto* ordinary =
+        qobject_cast<pages::ExpenditurePage*>(f.window->page(QStringLiteral("Form12")));
     answerMessages([&] { f.click(17); }, {QStringLiteral("是(&Y)")});
     EXPECT_EQ(fund->lblKM(0)->text(), QStringLiteral("技术购买费"));
     EXPECT_EQ(ordinary->lblKM(0)->text(), QStringLiteral("人员费"));
     EXPECT_EQ(ordinary->txtJieYU->text(), QStringLiteral("0"));
     EXPECT_EQ(fund->txtYuS(14)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(fund->keptValues().empty());
+    EXPECT_FALSE(note->isVisibleTo(fund));
+}
+
+// "其他费用" for "其它费用" is a caption spelt differently, nothing more: leaving the first
+// page asks nothing, and the stored caption stays.
+TEST(MainWindow, ACaptionSpeltDifferentlyAsksNothing) {
+    Fixture f;
+    QString rows;
+    QStringList subjects =
+        pages::ExpenditurePage::subjects(pages::ExpenditurePage::Version::Ordinary);
+    subjects.last().replace(u'它', u'他');
+    for (int r = 0; r < subjects.size(); ++r)
+        rows += QStringLiteral("<zcqk Source=\"%1\"><Money Name=\"KM\">%2</Money>"
+                               "<Money Name=\"HDZCYS\">2</Money></zcqk>")
+                    .arg(r + 1)
+                    .arg(subjects[r]);
+    f.folder.write(QStringLiteral("Data.xml"),
+                   store::codec::toCp936(
+                       QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>"
+                                      "<Form Name=\"jxbg\"/><Form Name=\"jfzc\">%1</Form></Data>")
+                           .arg(rows)));
+    answerMessages([&] { shell::loadAllPages(*f.window); });
+    pages::BasicsPage* form1 = f.form1();
+    fillProjectPage(form1);
+    auto seen = answerMessages([&] { EXPECT_EQ(form1->saveFun(), QString()); });
+    EXPECT_TRUE(seen.empty()) << seen.front().text.toStdString();
+    EXPECT_EQ(storedExpenditure().last(), subjects.last() + QStringLiteral("=2/"));
 }
 
 // The city-finance balance as the report prints it, typed for real on both pages.

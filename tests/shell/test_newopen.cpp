@@ -188,7 +188,7 @@ TEST(NewOpen, PackageRoundTripRestoresThePages) {
     EXPECT_TRUE(folder.exists(QStringLiteral("attach/Data.xml")));
     EXPECT_EQ(folder.read(QStringLiteral("Data.xml")),
               folder.read(QStringLiteral("attach/Data.xml")));
-    EXPECT_FALSE(store::getReportDoc().isEmpty());
+    EXPECT_TRUE(store::getReport().has(store::form::jxbg));
 }
 
 TEST(NewOpen, BrokenOrForeignPackagesLeaveTheCurrentWorkUntouched) {
@@ -305,14 +305,13 @@ TEST(NewOpen, LoadFillsListsLeaderRowUnitsAndTheChosenExpenditurePage) {
     EXPECT_EQ(w.page(QStringLiteral("Form15"))->findChild<QLineEdit*>(QStringLiteral("txtDW_4")),
               nullptr);
     // No plan category stored: the ordinary expenditure page, its rows found by Source. A
-    // row whose subject is not the page's own is not put under another subject: the user
-    // is told what was left out.
-    EXPECT_EQ(lineText(w, "Form12", "txtYuS_0"), QString());
+    // row whose subject differs from the page's is pointed out on the page, not decided on.
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(lineText(w, "Form12", "txtYuS_0"), QStringLiteral("7"));
     EXPECT_EQ(lineText(w, "Form12", "txtYuS_1"), QStringLiteral("2.5"));
     EXPECT_EQ(control<QLabel>(w, "Form12", "lblKM_0")->text(), QStringLiteral("人员费"));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("“设备费”：核定支出预算总额 7万元")))
-        << seen[0].text.toStdString();
+    EXPECT_EQ(control<QLabel>(w, "Form12", "lblKeptNote")->text(),
+              QStringLiteral("第1行科目原为“设备费”，与本页“人员费”不同，将按原值保存"));
     auto* form1 = qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")));
     EXPECT_EQ(form1->cmbJHTX->currentText(), QStringLiteral("十一五计划体系"));
     EXPECT_EQ(form1->cmbJsly->currentIndex(), 0); // a code no item carries: the first item

@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "pages/BasicsPage.h"
+#include "pages/Page.h"
 #include "shell/MainWindow.h"
 #include "shell/OpenPackage.h"
 #include "shell/Startup.h"
@@ -188,7 +189,7 @@ TEST(OpenPackage, CraftedAndDamagedPackagesAreRefusedWithTheirReason) {
     EXPECT_TRUE(snapshot(folder, w) == before);
 
     // And the report goes on working: a save after all these refusals.
-    EXPECT_EQ(store::save::withReportDoc([](store::XmlDocument&) {}), QString());
+    EXPECT_EQ(store::save::withReport([](store::Report&) {}), QString());
 }
 
 // Replacing the working files is a series of renames; when one fails, the ones done are
@@ -267,7 +268,7 @@ TEST(OpenPackage, AReportInAnotherEncodingOpensAndSavesAsGb2312) {
     // The character outside GB2312 survives as a reference.
     EXPECT_TRUE(working.contains("&#131072;"));
     EXPECT_EQ(folder.read(QStringLiteral("attach/Data.xml")), working);
-    EXPECT_EQ(store::save::withReportDoc([](store::XmlDocument&) {}), QString());
+    EXPECT_EQ(store::save::withReport([](store::Report&) {}), QString());
 }
 
 // A package whose lists hold tens of thousands of rows opens, each page taking the rows it
@@ -300,12 +301,21 @@ TEST(OpenPackage, ListsFarLongerThanThePagesFillOnlyThePagesRows) {
     const auto seen = openThroughButton(
         w, writePackage(outside, QStringLiteral("big.esp"),
                         {{QStringLiteral("Data.xml"), report(QStringLiteral("长列表"), extra)}}));
-    // The expenditure rows fit no subject: the user is told, in a message that stays
-    // readable however many there are.
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("“科目1”")));
-    EXPECT_TRUE(seen[0].text.endsWith(QStringLiteral("……另有 %1 项").arg(rows - 10)));
-    EXPECT_LT(seen[0].text.count(u'\n'), 15);
+    // The expenditure rows go by Source; their captions and the rows the page has no room for
+    // are pointed out on the page, in a note that stays short however many there are.
+    EXPECT_TRUE(seen.empty()) << seen.front().text.toStdString();
+    EXPECT_EQ(box(w, "Form12", "txtYuS_0")->text(), QStringLiteral("1"));
+    auto* note =
+        w.page(QStringLiteral("Form12"))->findChild<QLabel*>(QStringLiteral("lblKeptNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("第1行科目原为“科目1”")))
+        << note->text().toStdString();
+    EXPECT_TRUE(note->text().endsWith(QStringLiteral("……另有 11 项（见“全面检查”）")))
+        << note->text().toStdString();
+    bool hiddenNoted = false;
+    for (const pages::KeptValue& kept : w.page(QStringLiteral("Form12"))->keptValues())
+        hiddenNoted |= kept.note == QStringLiteral("另有 %1 行未显示，将按原样保存").arg(rows - 13);
+    EXPECT_TRUE(hiddenNoted);
     EXPECT_EQ(box(w, "Form11", "txtYuS_0")->text(), QStringLiteral("1"));
     EXPECT_EQ(box(w, "Form11", "txtYuS_2")->text(), QStringLiteral("3"));
     EXPECT_EQ(box(w, "Form5", "txtName_0")->text(), QStringLiteral("专利0"));

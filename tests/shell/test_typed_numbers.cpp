@@ -6,6 +6,7 @@
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
 #include "store/Paths.h"
+#include "store/ReportReader.h"
 #include "store/XmlDocument.h"
 #include "store/ui/Common.h"
 
@@ -52,21 +53,11 @@ protected:
         return node ? store::XmlDocument::text(node) : QStringLiteral("<missing>");
     }
 
-    // The text the report gets for a form field: its last assignment. The totals the report
-    // takes from the pages are read from them as the submit page reads them.
+    // The text the report gets for a form field: its last assignment, from the saved report.
     QString printed(const QString& field) {
-        store::XmlDocument doc;
-        doc.load(store::dataFilePath());
-        report::LivePageValues live;
-        const auto total = [this](const char* page, const char* name) {
-            return box(QString::fromLatin1(page), QString::fromLatin1(name))->text();
-        };
-        live.fundingBudgetTotal = total("Form11", "txtYuS_7");
-        live.fundingReceivedTotal = total("Form11", "txtShiJ_7");
-        live.expenditureActualTotal = total("Form12", "txtShiJZ_13");
-        live.cityBudgetTotal = total("Form12", "txtHD_13");
+        const store::Report saved = store::ReportReader::readFile(store::dataFilePath());
         QString text = QStringLiteral("<not assigned>");
-        for (const report::Assignment& a : report::bookmarkMap(doc, live))
+        for (const report::Assignment& a : report::bookmarkMap(saved))
             if (a.field == field)
                 text = a.text;
         return text;

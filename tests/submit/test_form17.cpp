@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -164,48 +165,78 @@ TEST(Form17, OffersItsControlsWithTheirCaptions) {
         QStringLiteral("<span style=\"color:#ff0000\">审核该文档无误后请关闭该文档</span>")));
 }
 
-TEST(Form17Generate, RefusesAnIncompleteReportNamingTheFirstMissingPart) {
-    const std::pair<QByteArray, QString> cases[] = {
-        {QByteArray(), QStringLiteral("结项报告基本信息结项报告填写不完整，请检查！")},
+// What the saved report lacks refuses generation, and the report-wide check lists the same,
+// each with what to do.
+TEST(Form17Generate, RefusesAnIncompleteReportAsTheCheckListsIt) {
+    const QString patents = QStringLiteral("尚未保存专利页：没有专利时请打开该页并点击保存");
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {QByteArray(),
+         {QStringLiteral("尚未保存项目基本情况页：请打开该页填写并点击保存"), patents,
+          QStringLiteral("尚未保存论著页：没有论著时请打开该页并点击保存"),
+          QStringLiteral("尚未保存人才页：没有培养人才时请打开该页并点击保存"),
+          QStringLiteral("尚未保存成果页：没有鉴定成果时请打开该页并点击保存")}},
         {"<Data><Form Name=\"jxbg\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/>"
          "<Form Name=\"jdcg\"/></Data>",
-         QStringLiteral("专利情况结项报告填写不完整，请检查！")},
+         {patents}},
+    };
+    const auto listed = [](Form17* page) {
+        QStringList out;
+        for (int i = 0; i < page->lstProblems->count(); ++i)
+            out << page->lstProblems->item(i)->text().section(u'】', 1);
+        return out;
     };
     for (const auto& [data, expected] : cases) {
         Fixture f;
         if (!data.isEmpty())
             f.folder.write(QStringLiteral("Data.xml"), data);
+        // The check also lists the empty pages of this fixture.
+        f.page->checkAll();
+        const QStringList all = listed(f.page);
+        for (const QString& message : expected)
+            EXPECT_TRUE(all.contains(message)) << message.toStdString();
+        f.page->lstProblems->clear();
+
         const auto seen = f.press(f.page->cmdMakeReport);
-        ASSERT_EQ(texts(seen), (QStringList{kCloseWord, expected}));
-        EXPECT_EQ(seen[1].title, QStringLiteral("错误"));
-        EXPECT_EQ(seen[1].icon, QMessageBox::Information);
+        ASSERT_EQ(
+            texts(seen),
+            QStringList{QStringLiteral(
+                            "发现 %1 个问题，已列在本页下方的列表中，请逐项修改后再生成结项报告。")
+                            .arg(expected.size())});
+        EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
+        EXPECT_EQ(listed(f.page), expected);
         EXPECT_FALSE(f.folder.exists(kBase + QStringLiteral(".doc")));
         EXPECT_TRUE(f.opened.isEmpty());
     }
 }
 
-TEST(Form17Generate, WritesTheReportFromTheLivePagesAndOpensIt) {
+// The report prints the saved report: the plan category's label from its stored code, the
+// totals from the stored amounts of the version the category puts in force.
+TEST(Form17Generate, WritesTheReportFromTheSavedReportAndOpensIt) {
     struct Case {
-        QString system;
+        QString code;
         QString category;
-        QString expenditurePage; // the one whose totals the report must carry
+        QString expectedActual;
     };
     const Case cases[] = {
-        {QStringLiteral("十五计划体系"), QStringLiteral("科技攻关计划"), QStringLiteral("Form12")},
-        {QStringLiteral("十一五计划体系"), QStringLiteral("科技创新专项资金"),
-         QStringLiteral("Form12_1")},
+        {QStringLiteral("0101"), QStringLiteral("科技攻关计划"), QStringLiteral("30.00")},
+        {QStringLiteral("0201"), QStringLiteral("科技创新专项资金"), QStringLiteral("40.00")},
     };
     for (const Case& c : cases) {
         Fixture f;
-        f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
-        f.choosePlan(c.system, c.category);
-        qobject_cast<pages::FundingSourcesPage*>(f.window.page(QStringLiteral("Form11")))
-            ->txtShiJ(0)
-            ->setText(QStringLiteral("12.5"));
-        f.expenditure(QStringLiteral("Form12"))->txtShiJZ(0)->setText(QStringLiteral("30"));
-        f.expenditure(QStringLiteral("Form12_1"))->txtShiJZ(0)->setText(QStringLiteral("40"));
-        const QString expectedActual =
-            c.expenditurePage == u"Form12" ? QStringLiteral("30.00") : QStringLiteral("40.00");
+        const QString spent = c.code == u"0201" ? QStringLiteral("40") : QStringLiteral("30");
+        f.folder.write(
+            QStringLiteral("Data.xml"),
+            QStringLiteral(
+                "<Data HTBH=\"CW2008-07\"><Form Name=\"jxbg\">"
+                "<Field Name=\"FZR\" Type=\"String\">张华</Field>"
+                "<Field Name=\"JHLB\" Type=\"String\">%1</Field></Form>"
+                "<Form Name=\"sqzl\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/>"
+                "<Form Name=\"jdcg\"/><Form Name=\"jfly\"><Income Source=\"1\">"
+                "<Money Name=\"SJDWS\">12.5</Money></Income></Form>"
+                "<Form Name=\"jfzc\"><zcqk Source=\"1\"><Money Name=\"SJZCZE\">%2</Money>"
+                "</zcqk></Form></Data>")
+                .arg(c.code, spent)
+                .toUtf8());
 
         bool busyWhileOpening = false;
         f.onOpen = [&] {
@@ -228,7 +259,7 @@ TEST(Form17Generate, WritesTheReportFromTheLivePagesAndOpensIt) {
         ASSERT_TRUE(doc.open(reportPath)) << doc.errorString().toStdString();
         EXPECT_EQ(doc.formFieldResult(QStringLiteral("JHLB1")), c.category);
         EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfly_SJDWS")), QStringLiteral("12.50"));
-        EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_SJZCZE")), expectedActual)
+        EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_SJZCZE")), c.expectedActual)
             << c.category.toStdString();
     }
 }
@@ -241,10 +272,6 @@ TEST(Form17Generate, AGeneratorFailureIsShownAndNothingOpens) {
         int icon;
     };
     const Case cases[] = {
-        // Complete by the check, but not a report document.
-        {"<Other><Form Name=\"jxbg\"/><Form Name=\"sqzl\"/><Form Name=\"fblz\"/>"
-         "<Form Name=\"rcpy\"/><Form Name=\"jdcg\"/></Other>",
-         nullptr, QStringLiteral("打开XML文件错误"), QMessageBox::NoIcon},
         {kCompleteReport, "templet/wordtemplet.doc", QStringLiteral("找不到结项报告模板"),
          QMessageBox::Information},
     };
@@ -366,7 +393,7 @@ TEST(Form17Submit, RefusesInOrderWhatIsMissing) {
         {{report, photo, work}, {}, {QStringLiteral("您还未上传技术报告，请上传完毕后再提交！")}},
         {{report, photo, work, technical},
          {},
-         {QStringLiteral("报告填写不完整，请检查！")},
+         {QStringLiteral("发现 4 个问题，已列在本页下方的列表中，请逐项修改后再提交。")},
          "<Data><Form Name=\"jxbg\"/></Data>"},
     };
     for (const Case& c : cases) {

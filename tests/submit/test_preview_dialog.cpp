@@ -73,8 +73,7 @@ protected:
     void TearDown() override { store::setTodayForTests(QDate()); }
 
     void show(const std::function<void(PreviewDialog*)>& inside) {
-        ASSERT_TRUE(withPreview(
-            [&] { submit::showPreview(&parent, baseName(), fx::liveValues(kOrdinary)); }, inside));
+        ASSERT_TRUE(withPreview([&] { submit::showPreview(&parent, baseName()); }, inside));
     }
 
     QWidget parent;
@@ -127,12 +126,8 @@ TEST_F(PreviewDialogTest, ExportWithoutTheDialogReportsFailureAndCancel) {
         std::vector<SeenMessage> seen;
         answerFileDialog(
             [&] {
-                seen = answerMessages(
-                    [&] {
-                        *written =
-                            submit::exportPdf(&parent, baseName(), fx::liveValues(kOrdinary));
-                    },
-                    {kOk});
+                seen = answerMessages([&] { *written = submit::exportPdf(&parent, baseName()); },
+                                      {kOk});
             },
             fileName);
         return seen;
@@ -163,11 +158,7 @@ TEST_F(PreviewDialogTest, NothingToPreviewIsSaidAndNoDialogOpens) {
     folder.write(QStringLiteral("Data.xml"), "<Other/>");
     std::vector<SeenMessage> seen;
     EXPECT_FALSE(withPreview(
-        [&] {
-            seen = answerMessages(
-                [&] { submit::showPreview(&parent, baseName(), fx::liveValues(kOrdinary)); },
-                {kOk});
-        },
+        [&] { seen = answerMessages([&] { submit::showPreview(&parent, baseName()); }, {kOk}); },
         [](PreviewDialog*) {}));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, QStringLiteral("打开XML文件错误"));

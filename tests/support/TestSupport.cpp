@@ -58,11 +58,11 @@ TempProgramFolder::TempProgramFolder(bool withResources) {
         }
     }
     store::setProgramFolder(dir_.path());
-    store::discardReportDoc();
+    store::discardReport();
 }
 
 TempProgramFolder::~TempProgramFolder() {
-    store::discardReportDoc();
+    store::discardReport();
     // Read-only files a test left behind must not keep the folder from going.
     QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
