@@ -384,8 +384,24 @@ QList<Problem> BasicsPage::check() const {
     return problems;
 }
 
+QString BasicsPage::planCategory() const {
+    return cmbJhlb->currentText();
+}
+QString BasicsPage::leader() const {
+    return txtFzr->text();
+}
+QString BasicsPage::unitName() const {
+    return txtDW->text();
+}
+QString BasicsPage::unitCode() const {
+    return txtUnitCode->text();
+}
+QString BasicsPage::reportBaseName() const {
+    return txtFzr->text() + txtHtbh->text();
+}
+
 bool BasicsPage::confirmSave() {
-    host().setReportBaseName(txtFzr->text() + txtHtbh->text());
+    host().setReportBaseName(reportBaseName());
     return true;
 }
 

@@ -30,6 +30,15 @@ public:
     void loadXMLB(const QString& code);
     void loadLYMC(const QString& code);
 
+    // What other pages, the report name and the expenditure version take from this page, as
+    // the page shows it.
+    QString planCategory() const;
+    QString leader() const;
+    QString unitName() const;
+    QString unitCode() const;
+    // The leader followed by the contract number: the name of the report and the package.
+    QString reportBaseName() const;
+
     // Values for a new report: dates from today, empty boxes, lists without a choice.
     void setNewReportDefaults();
     // The plan category was set by a new report or a load, not chosen by the user.

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <cmath>
+
 namespace pages {
 
 namespace {
@@ -77,7 +79,13 @@ void setCode(QComboBox* list, const QString& value) {
         list->setCurrentIndex(-1);
         return;
     }
-    list->setCurrentIndex(ui::indexOfItemData(list, value));
+    int index = ui::indexOfItemData(list, value);
+    // A code no item carries selects nothing, rather than an item the file never named.
+    const std::optional<store::Decimal> code = store::Decimal::parse(value);
+    if (index >= 0 && index < list->count() &&
+        (!code || list->itemData(index).toLongLong() != std::llround(code->toDouble())))
+        index = -1;
+    list->setCurrentIndex(index);
 }
 
 // A code no item has selects nothing; the stored code is kept.
@@ -108,16 +116,34 @@ int rowCount(const ListBinding& list) {
 
 // Whether the box shows the stored value at all, as opposed to showing it in its own way
 // ("" as "0", "12." as 12, a narrative without its line breaks).
+QDate storedDate(const QString& text) {
+    const QString dashed =
+        store::replaceText(text.trimmed(), QStringLiteral("."), QStringLiteral("-"));
+    return QDate::fromString(dashed, QStringLiteral("yyyy-M-d"));
+}
+
 bool showsValue(Conv conv, const QString& stored, const QString& shown) {
+    if (stored.trimmed().isEmpty() || stored == shown)
+        return true;
     switch (conv) {
     case Conv::Date:
-    case Conv::YearMonth:
-    case Conv::PatentDate:
+    case Conv::PatentDate: {
+        // "2023.5.1" is shown as 2023.05.01: the same date, written back as stored.
+        const QDate date = storedDate(stored);
+        return date.isValid() && date == storedDate(shown);
+    }
     case Conv::Code:
     case Conv::NumericCode:
-    case Conv::CategoryCode:
+    case Conv::CategoryCode: {
+        bool a = false;
+        bool b = false;
+        const qlonglong x = stored.trimmed().toLongLong(&a);
+        const qlonglong y = shown.toLongLong(&b);
+        return a && b && x == y && conv != Conv::CategoryCode;
+    }
+    case Conv::YearMonth:
     case Conv::Choice:
-        return stored.trimmed().isEmpty();
+        return false;
     case Conv::Number:
     case Conv::Price:
     case Conv::Figure: {
@@ -214,7 +240,9 @@ void writeList(store::Report& report, const ListBinding& list) {
         for (const ListColumn& column : list.columns) {
             const QWidget* cell = column.cells.empty() ? nullptr : column.cells[size_t(k)];
             if (column.conv == Conv::LeaderFlag) {
-                row.record.set(column.field, column.type, storedText(nullptr, column.conv, k));
+                const QString flag = storedText(nullptr, column.conv, k);
+                if (row.record.text(column.field) != flag)
+                    row.record.set(column.field, column.type, flag);
                 continue;
             }
             const bool exists = row.record.contains(column.field);

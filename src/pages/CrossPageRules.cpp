@@ -91,9 +91,8 @@ QList<Finding> crossPageProblems(PageHost& host) {
     }
 
     if (ExpenditurePage* expenditure = host.expenditurePage()) {
-        const Balances left = balances(host.fundingTotals(),
-                                       expenditure->txtShiJZ(ExpenditurePage::kTotalsRow)->text(),
-                                       expenditure->txtShiJ(ExpenditurePage::kTotalsRow)->text());
+        const Balances left = balances(host.fundingTotals(), expenditure->totals().spent,
+                                       expenditure->totals().citySpent);
         const QString form = expenditure->formName();
         if (left.total < Decimal())
             findings.push_back({form,
@@ -110,7 +109,7 @@ QList<Finding> crossPageProblems(PageHost& host) {
     BasicsPage* basics = host.basicsPage();
     MembersPage* members = host.membersPage();
     if (basics && members) {
-        const QString leader = basics->txtFzr->text().trimmed();
+        const QString leader = basics->leader().trimmed();
         if (!leader.isEmpty() && members->txtName(0)->text().trimmed() != leader)
             findings.push_back(
                 {members->formName(),

@@ -86,6 +86,11 @@ QString ExpenditurePage::subjectsName(Version version) {
                                         : QStringLiteral("科技创新专项资金的支出科目");
 }
 
+ExpenditurePage::Totals ExpenditurePage::totals() const {
+    return {totals_[YuS]->text(), totals_[ShiJZ]->text(), totals_[HD]->text(),
+            totals_[PiZH]->text(), totals_[ShiJ]->text()};
+}
+
 bool ExpenditurePage::holdsAmounts() const {
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < itemRows(); ++r)

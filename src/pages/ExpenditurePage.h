@@ -40,6 +40,15 @@ public:
 
     // Any item row holds an amount other than 0.
     bool holdsAmounts() const;
+    // The totals row as shown.
+    struct Totals {
+        QString budget;
+        QString spent;
+        QString cityBudget;
+        QString cityAdjustment;
+        QString citySpent;
+    };
+    Totals totals() const;
     void clearAmounts();
     // Recomputes both balances from the funding totals and this page's totals.
     void refreshBalances();

@@ -125,6 +125,10 @@ RowGrid* MembersPage::gridOf(int row) const {
     return row == 0 ? leader_ : members_;
 }
 
+void MembersPage::setLeader(const QString& name) {
+    txtName(0)->setText(name);
+}
+
 QLineEdit* MembersPage::txtName(int row) const {
     return gridOf(row)->text(rowIn(row), Name);
 }

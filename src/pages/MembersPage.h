@@ -20,6 +20,8 @@ public:
 
     static constexpr int kRows = 12; // row 0 is the leader, filled by the main window
     QLineEdit* txtName(int row) const;
+    // The first row is the project leader's, as the first page names the leader.
+    void setLeader(const QString& name);
     QLineEdit* txtNo(int row) const;
     QLineEdit* cmbZW(int row) const; // free text despite its name
     QComboBox* cmbZC(int row) const;

@@ -53,7 +53,7 @@ FundingSourcesPage* PageHost::fundingSourcesPage() {
 ExpenditurePage* PageHost::expenditurePage() {
     const BasicsPage* basics = basicsPage();
     return expenditurePage(
-        ExpenditurePage::versionFor(basics ? basics->cmbJhlb->currentText() : QString()));
+        ExpenditurePage::versionFor(basics ? basics->planCategory() : QString()));
 }
 ExpenditurePage* PageHost::expenditurePage(ExpenditureVersion version) {
     return qobject_cast<ExpenditurePage*>(page(ExpenditurePage::formNameOf(version)));

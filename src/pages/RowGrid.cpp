@@ -142,19 +142,6 @@ std::vector<QWidget*> RowGrid::column(int column) const {
     return cells;
 }
 
-QString RowGrid::value(int row, int column, const QString& dateFormat) const {
-    QWidget* w = cell(row, column);
-    if (auto* box = qobject_cast<QLineEdit*>(w))
-        return box->text();
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentText();
-    if (auto* picker = qobject_cast<QDateEdit*>(w))
-        return picker->date().toString(dateFormat.isEmpty() ? picker->displayFormat() : dateFormat);
-    if (auto* caption = qobject_cast<QLabel*>(w))
-        return caption->text();
-    return {};
-}
-
 void RowGrid::fitColumn(int column, const QString& sample, Fit fit) {
     for (QWidget* w : this->column(column)) {
         w->setMinimumWidth(fittingWidth(w, sample));

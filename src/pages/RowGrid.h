@@ -54,10 +54,6 @@ public:
     // The controls row by row, cell by cell: the page's tab sequence for the grid.
     QList<QWidget*> tabSequence() const;
 
-    // The text a cell holds: box text, list text, label caption, or the date in the
-    // column's storage format given here.
-    QString value(int row, int column, const QString& dateFormat = QString()) const;
-
     // The column is at least as wide as it takes to show sample whole; with Fit::Exactly no
     // wider, so the width left goes to the columns of long texts.
     enum class Fit { AtLeast, Exactly };

@@ -166,6 +166,11 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 }
 
+void UnitsPage::setMainUnit(const QString& name, const QString& code) {
+    txtDW(0)->setText(name);
+    txtDM(0)->setText(code);
+}
+
 QLineEdit* UnitsPage::txtDW(int row) const {
     return units_->text(row, 1);
 }

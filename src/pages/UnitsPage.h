@@ -26,6 +26,8 @@ public:
 
     static constexpr int kUnits = 4; // row 0 is the main unit, filled by the main window
     QLineEdit* txtDW(int row) const;
+    // The first row is the main unit's, as the first page names it.
+    void setMainUnit(const QString& name, const QString& code);
     QLineEdit* txtDM(int row) const;
     QLineEdit* txtWORK(int row) const;
 

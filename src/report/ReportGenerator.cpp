@@ -63,7 +63,7 @@ bool isBinaryWordFile(const QString& path) {
 std::optional<ReportResult> readData(store::Report& data, const QString& reportBaseName,
                                      std::optional<Failure>* failure) {
     data = store::ReportReader::readFile(store::dataFilePath());
-    if (std::string_view(data.document().documentElement().name()) != "Data") {
+    if (data.document().documentElement().name() != store::element::Data.utf8()) {
         ReportResult r;
         r.outcome = ReportResult::Outcome::NoReportData;
         r.message = QStringLiteral("打开XML文件错误");

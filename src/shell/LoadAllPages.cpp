@@ -28,7 +28,7 @@ void fillPages(frmMain& window, const store::Report& report) {
 void loadAllPages(frmMain& window) {
     store::discardReport();
     const QString broken = QStringLiteral("打开文件错误,新建文件");
-    const bool hasRoot = QStringView(u"Data") ==
+    const bool hasRoot = store::element::Data.view() ==
                          QString::fromUtf8(store::getReport().document().documentElement().name());
     if (!hasRoot) {
         ui::inform(&window, broken);

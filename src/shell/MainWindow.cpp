@@ -179,12 +179,6 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
     DockingPane1->addWidget(lblEsp);
 
     fundingTotals_ = new pages::FundingTotals(this);
-    txtTemp_ = new QLineEdit(this);
-    txtTemp_->setObjectName(QStringLiteral("txtTemp"));
-    txtTemp_->hide();
-    txtTemp1_ = new QLineEdit(this);
-    txtTemp1_->setObjectName(QStringLiteral("txtTemp1"));
-    txtTemp1_->hide();
     connect(fundingTotals_, &pages::FundingTotals::changed, this, &frmMain::fundingTotalsChanged);
 
     if (const QScreen* screen = this->screen())
@@ -320,7 +314,7 @@ void frmMain::unloadFrm(const QString&) {
 QString frmMain::expenditurePageName() {
     const pages::BasicsPage* form1 = basicsPage();
     return pages::ExpenditurePage::formNameOf(
-        pages::ExpenditurePage::versionFor(form1 ? form1->cmbJhlb->currentText() : QString()));
+        pages::ExpenditurePage::versionFor(form1 ? form1->planCategory() : QString()));
 }
 
 std::vector<pages::Page*> frmMain::reportPages() {
@@ -379,8 +373,6 @@ void frmMain::showPage(const QString& formName) {
 }
 
 void frmMain::fundingTotalsChanged() {
-    txtTemp_->setText(fundingTotals_->received());
-    txtTemp1_->setText(fundingTotals_->cityReceived());
     // The version in force is created so it is ready when shown; every expenditure page
     // follows the totals by itself.
     page(expenditurePageName());
@@ -411,15 +403,13 @@ void frmMain::cmdButton_Click(int index) {
         break;
     case button::Units:
         // The first unit and the project leader are the first page's, on every visit.
-        if (pages::UnitsPage* units = unitsPage()) {
-            units->txtDW(0)->setText(basicsPage()->txtDW->text());
-            units->txtDM(0)->setText(basicsPage()->txtUnitCode->text());
-        }
+        if (pages::UnitsPage* units = unitsPage())
+            units->setMainUnit(basicsPage()->unitName(), basicsPage()->unitCode());
         showPage(formNameOf(index));
         break;
     case button::Members:
         if (pages::MembersPage* members = membersPage())
-            members->txtName(0)->setText(basicsPage()->txtFzr->text());
+            members->setLeader(basicsPage()->leader());
         showPage(formNameOf(index));
         break;
     case button::NewReport:
@@ -449,7 +439,7 @@ void frmMain::cmdButton_Click(int index) {
 
 void frmMain::savePackage() {
     pages::BasicsPage* form1 = basicsPage();
-    setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
+    setReportBaseName(form1->reportBaseName());
     submit::savePackage(this, reportBaseName());
 }
 

@@ -59,8 +59,6 @@ public:
     bool pagesHoldReport() const override { return pagesHoldReport_; }
     void showProblem(const QString& formName, QWidget* control) override;
     // Hidden mirrors of the funding totals, kept under their design names.
-    QLineEdit* txtTemp() const { return txtTemp_; }
-    QLineEdit* txtTemp1() const { return txtTemp1_; }
 
     QString currentPage() const { return currentPage_; }
     // Shows a page without saving the one shown before (page switches go through
@@ -81,8 +79,6 @@ public:
     void keepRecoveryCopy();
     // The expenditure page the plan category on the first page asks for.
     QString expenditurePageName();
-    // Fills the expenditure page from the stored "jfzc" table, telling the user about
-    // amounts whose subjects do not belong to the plan category.
 
     // The notice and the filling instructions, one after the other, each modal.
     void showStartupNotices();
@@ -114,8 +110,6 @@ private:
     QLabel* lblEsp;
     QLabel* lbl_File;
     pages::FundingTotals* fundingTotals_;
-    QLineEdit* txtTemp_;
-    QLineEdit* txtTemp1_;
     QString currentPage_;
     std::map<QString, pages::Page*> pages_;
     std::map<QString, QScrollArea*> panes_;

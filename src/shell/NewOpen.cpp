@@ -160,7 +160,7 @@ void frmMain::openSubmissionFile(const QString& chosen) {
     forgetEdits();
     notePagesFilled(true);
     if (pages::BasicsPage* form1 = basicsPage())
-        setReportBaseName(form1->txtFzr->text() + form1->txtHtbh->text());
+        setReportBaseName(form1->reportBaseName());
 }
 
 } // namespace shell

@@ -3,6 +3,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace store::codec {
@@ -60,6 +62,44 @@ bool decode(const QByteArray& bytes, const QString& encodingLabel, QString& out)
         return false;
     out = QString(reinterpret_cast<const QChar*>(buffer.data()), n);
     return true;
+}
+
+qsizetype decodeToUtf8(QByteArrayView bytes, const QString& encodingLabel,
+                       const Utf8Buffer& buffer) {
+    const QByteArray name = converterFor(encodingLabel);
+    if (name.isEmpty())
+        return -1;
+    Converter source = open(name);
+    Converter target = open(QByteArrayLiteral("UTF-8"));
+    if (!source || !target)
+        return -1;
+    // Exact for ASCII and code page 936 pairs (two bytes become three); other text grows it.
+    const auto high = std::count_if(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    size_t capacity = static_cast<size_t>(bytes.size() + high / 2) + 16;
+    char* out = buffer(capacity, 0);
+    if (!out)
+        return -1;
+    char* written = out;
+    // ICU refuses a null source even when it is empty.
+    const char* read = bytes.isEmpty() ? "" : bytes.data();
+    const char* const end = read + bytes.size();
+    UChar pivot[1024];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    for (bool reset = true;; reset = false) {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_convertEx(target.get(), source.get(), &written, out + capacity, &read, end, pivot,
+                       &pivotSource, &pivotTarget, pivot + std::size(pivot), reset, true, &status);
+        const size_t used = static_cast<size_t>(written - out);
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            return U_FAILURE(status) ? -1 : static_cast<qsizetype>(used);
+        capacity += std::max<size_t>(capacity / 4, 4096);
+        out = buffer(capacity, used);
+        if (!out)
+            return -1;
+        written = out + used;
+    }
 }
 
 bool encode(const QString& text, const QString& encodingLabel, QByteArray& out) {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <cstddef>
+#include <functional>
 
 namespace store {
 
@@ -15,6 +19,16 @@ QByteArray converterFor(const QString& encodingLabel);
 
 // Decodes bytes in the given encoding. Returns false when the encoding is unknown.
 bool decode(const QByteArray& bytes, const QString& encodingLabel, QString& out);
+
+// Where decodeToUtf8 writes: given the capacity needed and the bytes written so far, returns
+// a buffer of that capacity that starts with those bytes, or nullptr when out of memory.
+using Utf8Buffer = std::function<char*(size_t capacity, size_t used)>;
+
+// Decodes bytes straight to UTF-8 into memory from `buffer`, without a UTF-16 copy of the
+// whole text, giving exactly what decode() followed by QString::toUtf8() gives. Returns the
+// bytes written, or -1 when the encoding is unknown or memory ran out.
+qsizetype decodeToUtf8(QByteArrayView bytes, const QString& encodingLabel,
+                       const Utf8Buffer& buffer);
 
 // Encodes text; characters the encoding cannot hold become numeric character
 // references ("&#128512;") so nothing is lost. Returns false when the encoding is unknown.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 namespace store {
 
 // A stored name of one kind. Only the constants below make one, so a literal passed where a
@@ -17,6 +19,8 @@ public:
     QString str() const { return QString::fromUtf16(text_); }
     QStringView view() const { return QStringView(text_); }
     constexpr const char16_t* utf16() const { return text_; }
+    // The names are ASCII: pugixml takes them as they stand.
+    std::string utf8() const { return str().toStdString(); }
     friend bool operator==(StoredName a, StoredName b) { return a.view() == b.view(); }
     friend bool operator!=(StoredName a, StoredName b) { return !(a == b); }
 

@@ -36,12 +36,12 @@ void setReport(Report report) {
 namespace save {
 
 XmlNode dataElement(XmlDocument& doc) {
-    if (XmlNode data = doc.selectSingleNode(QStringLiteral("Data")))
+    if (XmlNode data = doc.selectSingleNode(element::Data.str()))
         return data;
     if (XmlNode other = doc.documentElement())
         throw XmlError(
             QStringLiteral("报告文档的根元素是 %1，不是 Data。").arg(XmlDocument::name(other)));
-    return XmlDocument::appendElement(doc.root(), QStringLiteral("Data"));
+    return XmlDocument::appendElement(doc.root(), element::Data.str());
 }
 
 void ensureDeclaration(XmlDocument& doc) {

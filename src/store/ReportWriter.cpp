@@ -15,6 +15,9 @@ std::string utf8(const QString& s) {
     return s.toUtf8().toStdString();
 }
 
+const std::string kName = attribute::Name.utf8();
+const std::string kType = attribute::Type.utf8();
+
 bool isElement(const XmlNode& node, const std::string& name) {
     return node.type() == pugi::node_element && name == node.name();
 }
@@ -54,7 +57,7 @@ void writeRecord(XmlNode parent, const std::string& entry, const Record& record)
     std::unordered_map<std::string, XmlNode> byName;
     for (XmlNode c = parent.first_child(); c; c = c.next_sibling())
         if (isElement(c, entry))
-            byName.emplace(c.attribute("Name").value(), c); // keeps the first, as read
+            byName.emplace(c.attribute(kName.c_str()).value(), c); // keeps the first, as read
     Order order(parent);
     XmlNode prev;
     for (const StoredField& field : record.fields()) {
@@ -63,17 +66,17 @@ void writeRecord(XmlNode parent, const std::string& entry, const Record& record)
         XmlNode node;
         if (it == byName.end()) {
             node = parent.append_child(entry.c_str());
-            node.append_attribute("Name").set_value(name.c_str());
+            node.append_attribute(kName.c_str()).set_value(name.c_str());
             if (!field.type.isNull())
-                node.append_attribute("Type").set_value(utf8(field.type).c_str());
+                node.append_attribute(kType.c_str()).set_value(utf8(field.type).c_str());
             XmlDocument::setText(node, field.text);
             byName.emplace(name, node);
             order.appended(node);
         } else {
             node = it->second;
             if (!field.type.isNull() &&
-                XmlDocument::attribute(node, QStringLiteral("Type")) != field.type)
-                XmlDocument::setAttribute(node, QStringLiteral("Type"), field.type);
+                XmlDocument::attribute(node, attribute::Type.str()) != field.type)
+                XmlDocument::setAttribute(node, attribute::Type.str(), field.type);
             if (XmlDocument::text(node) != field.text)
                 XmlDocument::setText(node, field.text);
         }
@@ -95,7 +98,7 @@ void writeRows(XmlNode form, const std::string& rowElement, bool money, Table& t
             form.remove_child(c);
         c = next;
     }
-    const std::string entry = money ? "Money" : "Field";
+    const std::string entry = (money ? element::Money : element::Field).utf8();
     Order order(form);
     XmlNode prev;
     for (Row& row : table.rows) {
@@ -103,8 +106,8 @@ void writeRows(XmlNode form, const std::string& rowElement, bool money, Table& t
             row.stored = form.append_child(rowElement.c_str());
             order.appended(row.stored);
         }
-        if (money && XmlDocument::attribute(row.stored, QStringLiteral("Source")) != row.source)
-            XmlDocument::setAttribute(row.stored, QStringLiteral("Source"), row.source);
+        if (money && XmlDocument::attribute(row.stored, attribute::Source.str()) != row.source)
+            XmlDocument::setAttribute(row.stored, attribute::Source.str(), row.source);
         writeRecord(row.stored, entry, row.record);
         order.follow(form, row.stored, prev);
         prev = row.stored;
@@ -134,19 +137,19 @@ void ReportWriter::update(Report& report) {
         if (!schema)
             continue;
         if (!form->stored || form->stored.parent() != data) {
-            form->stored = data.append_child("Form");
-            form->stored.append_attribute("Name").set_value(utf8(*name).c_str());
+            form->stored = data.append_child(element::Form.utf8().c_str());
+            form->stored.append_attribute(kName.c_str()).set_value(utf8(*name).c_str());
         }
         const std::string rowElement = utf8(schema->rowElement.str());
         switch (schema->kind) {
         case FormKind::Fields:
-            writeRecord(form->stored, "Field", form->record);
+            writeRecord(form->stored, element::Field.utf8(), form->record);
             break;
         case FormKind::Summary: {
             XmlNode summary = form->stored.child(rowElement.c_str());
             if (!summary)
                 summary = form->stored.append_child(rowElement.c_str());
-            writeRecord(summary, "Field", form->record);
+            writeRecord(summary, element::Field.utf8(), form->record);
             break;
         }
         case FormKind::List:

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace store {
 
 XmlError::XmlError(const QString& description)
@@ -23,10 +27,11 @@ std::string utf8(const QString& s) {
 
 // The encoding named in the declaration at the start of raw file bytes, or "" when there
 // is none. Only ASCII-compatible encodings reach here.
-QString sniffEncoding(const QByteArray& bytes) {
+QString sniffEncoding(QByteArrayView bytes) {
     static const QRegularExpression decl(
         QStringLiteral(R"(^\s*<\?xml\s[^>]*?encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
-    const auto match = decl.match(QString::fromLatin1(bytes.left(512)));
+    const auto match =
+        decl.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 512))));
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
@@ -69,6 +74,121 @@ void collectText(const XmlNode& node, std::string& out) {
     }
 }
 
+// Memory from pugixml's allocator, so that a document can take it over and parse it in place.
+class ParseBuffer {
+public:
+    ParseBuffer() = default;
+    ParseBuffer(ParseBuffer&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    ParseBuffer& operator=(ParseBuffer&& other) noexcept {
+        free();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+    ParseBuffer(const ParseBuffer&) = delete;
+    ParseBuffer& operator=(const ParseBuffer&) = delete;
+    ~ParseBuffer() { free(); }
+
+    explicit operator bool() const { return data_ != nullptr; }
+    char* data() const { return data_; }
+    size_t size() const { return size_; }
+    void setSize(size_t size) { size_ = size; }
+    QByteArrayView view() const { return {data_, static_cast<qsizetype>(size_)}; }
+
+    // Room for `capacity` bytes that start with the first `keep` (at most `capacity`) of the
+    // old ones. False when out of memory, the old bytes then left as they were.
+    bool reallocate(size_t capacity, size_t keep) {
+        // Never zero bytes: that may give nullptr, which would read as failure.
+        auto* fresh = static_cast<char*>(
+            pugi::get_memory_allocation_function()(std::max<size_t>(capacity, 1)));
+        if (!fresh)
+            return false;
+        if (keep > 0)
+            std::memcpy(fresh, data_, keep);
+        free();
+        data_ = fresh;
+        size_ = keep;
+        return true;
+    }
+
+    // Hands the memory over to pugixml, which frees it.
+    char* release() {
+        size_ = 0;
+        return std::exchange(data_, nullptr);
+    }
+
+private:
+    void free() {
+        if (data_)
+            pugi::get_memory_deallocation_function()(data_);
+        data_ = nullptr;
+    }
+
+    char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// The whole file, read straight into memory pugixml can own; a null buffer when unreadable.
+ParseBuffer readWholeFile(QFile& file) {
+    ParseBuffer bytes;
+    // A byte more than the size, so that an unchanged file needs no second buffer.
+    size_t capacity = static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1;
+    if (!bytes.reallocate(capacity, 0))
+        return {};
+    for (;;) {
+        if (bytes.size() == capacity) {
+            capacity *= 2;
+            if (!bytes.reallocate(capacity, bytes.size()))
+                return {};
+        }
+        const qint64 n =
+            file.read(bytes.data() + bytes.size(), static_cast<qint64>(capacity - bytes.size()));
+        if (n < 0)
+            return {};
+        if (n == 0)
+            return bytes;
+        bytes.setSize(bytes.size() + static_cast<size_t>(n));
+    }
+}
+
+// Parses the document's bytes: those `owned` holds, else `bytes`. Every copy is dropped as soon
+// as the next exists, and pugixml parses the last in place, since a large document's tree
+// already takes several times its size.
+bool parse(pugi::xml_document& doc, ParseBuffer owned, QByteArrayView bytes) {
+    if (owned)
+        bytes = owned.view();
+    const bool unicodeBom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+                            bytes.startsWith("\xFE\xFF");
+    const QString label = unicodeBom ? QString() : sniffEncoding(bytes);
+    ParseBuffer text;
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
+    if (label.isEmpty() || codec::converterFor(label) == "UTF-8") {
+        if (owned) {
+            text = std::move(owned);
+        } else {
+            if (!text.reallocate(static_cast<size_t>(bytes.size()), 0))
+                return false;
+            std::copy(bytes.begin(), bytes.end(), text.data());
+            text.setSize(static_cast<size_t>(bytes.size()));
+        }
+        if (unicodeBom)
+            encoding = pugi::encoding_auto;
+    } else {
+        const qsizetype size =
+            codec::decodeToUtf8(bytes, label, [&text](size_t capacity, size_t used) {
+                return text.reallocate(capacity, used) ? text.data() : nullptr;
+            });
+        owned = ParseBuffer(); // before the tree grows
+        if (size < 0)
+            return false;
+        text.setSize(static_cast<size_t>(size));
+    }
+    const size_t size = text.size();
+    return doc.load_buffer_inplace_own(text.release(), size, kParseFlags, encoding) &&
+           doc.document_element() && !nestingExceeds(doc, XmlDocument::kMaxDepth);
+}
+
 } // namespace
 
 void XmlDocument::load(const QString& path) {
@@ -76,31 +196,18 @@ void XmlDocument::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    loadBytes(file.readAll());
+    ParseBuffer bytes = readWholeFile(file);
+    file.close();
+    if (!bytes || !parse(doc_, std::move(bytes), {}))
+        doc_.reset();
 }
 
 bool XmlDocument::loadBytes(const QByteArray& bytes) {
     doc_.reset();
-    pugi::xml_parse_result result;
-    const bool unicodeBom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-                            bytes.startsWith("\xFE\xFF");
-    const QString label = unicodeBom ? QString() : sniffEncoding(bytes);
-    if (label.isEmpty() || codec::converterFor(label) == "UTF-8") {
-        result = doc_.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags,
-                                  unicodeBom ? pugi::encoding_auto : pugi::encoding_utf8);
-    } else {
-        QString decoded;
-        if (!codec::decode(bytes, label, decoded))
-            return false;
-        const QByteArray u8 = decoded.toUtf8();
-        result = doc_.load_buffer(u8.constData(), static_cast<size_t>(u8.size()), kParseFlags,
-                                  pugi::encoding_utf8);
-    }
-    if (!result || !doc_.document_element() || nestingExceeds(doc_, kMaxDepth)) {
-        doc_.reset();
-        return false;
-    }
-    return true;
+    if (parse(doc_, ParseBuffer(), bytes))
+        return true;
+    doc_.reset();
+    return false;
 }
 
 XmlNode nextInDocumentOrder(XmlNode n, const XmlNode& root) {
@@ -262,11 +369,22 @@ bool XmlDocument::hasDeclaration() const {
 }
 
 QString XmlDocument::text(const XmlNode& node) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-        return QString::fromUtf8(node.value());
-    std::string all;
-    collectText(node, all);
-    return QString::fromUtf8(all.c_str());
+    XmlNode single = node;
+    // An element holding just its text needs no gathering copy.
+    if (node.type() == pugi::node_element && node.first_child() &&
+        node.first_child() == node.last_child())
+        single = node.first_child();
+    QString out;
+    if (single.type() == pugi::node_pcdata || single.type() == pugi::node_cdata) {
+        out = QString::fromUtf8(single.value());
+    } else {
+        std::string all;
+        collectText(node, all);
+        out = QString::fromUtf8(all.c_str());
+    }
+    // Made room for the UTF-8 length, three times a Chinese text's; kept texts add up.
+    out.squeeze();
+    return out;
 }
 
 void XmlDocument::setText(XmlNode node, const QString& text) {

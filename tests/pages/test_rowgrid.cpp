@@ -46,9 +46,9 @@ TEST(RowGrid, NamesCellsByColumnAndRowAndTabsRowByRow) {
     EXPECT_EQ(grid.list(2, 2)->currentIndex(), -1);
     grid.list(1, 2)->setCurrentIndex(1);
     grid.date(1, 1)->setDate(QDate(2008, 5, 1));
-    EXPECT_EQ(grid.value(1, 2), QStringLiteral("实用新型"));
-    EXPECT_EQ(grid.value(1, 1), QStringLiteral("2008.05.01"));
-    EXPECT_EQ(grid.value(1, 1, QStringLiteral("yyyy-M-d")), QStringLiteral("2008-5-1"));
+    EXPECT_EQ(pages::storedText(grid.cell(1, 2), pages::Conv::Choice), QStringLiteral("实用新型"));
+    EXPECT_EQ(pages::storedText(grid.cell(1, 1), pages::Conv::PatentDate),
+              QStringLiteral("2008-5-1"));
 
     // The column's key filter is attached to every cell.
     QTest::keyClicks(grid.text(2, 3), QStringLiteral("1a2"));

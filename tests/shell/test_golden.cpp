@@ -23,6 +23,7 @@
 #include "store/XmlDocument.h"
 #include "submit/Zip.h"
 
+#include <QDateEdit>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -395,4 +396,17 @@ TEST(OddStoredValues, StayByteForByteAndAreListed) {
         });
         EXPECT_TRUE(listed) << o.what;
     }
+
+    // A kept value the user changes is written as changed, and is no longer pointed out.
+    click(w, buttonOf(QStringLiteral("Form14")), {QStringLiteral("是(&Y)")});
+    auto* picker =
+        w.page(QStringLiteral("Form14"))->findChild<QDateEdit*>(QStringLiteral("txtDate_0"));
+    ASSERT_NE(picker, nullptr);
+    picker->setDate(QDate(2021, 7, 9));
+    click(w, buttonOf(QStringLiteral("Form15")), {QStringLiteral("是(&Y)")});
+    const QByteArray saved = folder.read(QStringLiteral("Data.xml"));
+    EXPECT_TRUE(saved.contains("<Field Name=\"GMSJ\" Type=\"String\">2021.07.09</Field>"));
+    EXPECT_FALSE(saved.contains("2022-03"));
+    for (const pages::KeptValue& kept : w.page(QStringLiteral("Form14"))->keptValues())
+        EXPECT_FALSE(kept.note.contains(QStringLiteral("2022-03")));
 }

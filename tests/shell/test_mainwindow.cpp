@@ -108,9 +108,6 @@ TEST(MainWindow, LayoutNamesAndCaptions) {
     auto* lblFile = w.findChild<QLabel*>(QStringLiteral("lbl_File"));
     ASSERT_NE(lblFile, nullptr);
     EXPECT_TRUE(lblFile->isHidden());
-    EXPECT_TRUE(w.txtTemp()->isHidden());
-    EXPECT_TRUE(w.txtTemp1()->isHidden());
-    EXPECT_EQ(w.txtTemp()->objectName(), QStringLiteral("txtTemp"));
 }
 
 TEST(MainWindow, PagesAreCreatedOnceAndShownOneAtATime) {
@@ -201,17 +198,13 @@ TEST(MainWindow, ExpenditurePageFollowsThePlanCategory) {
     ASSERT_NE(ordinary, nullptr);
 
     // Every expenditure page follows the funding totals, so the version not shown is current
-    // when the plan category puts it in force; the hidden boxes only mirror them.
+    // when the plan category puts it in force.
     f.window->fundingTotals().set(QStringLiteral("12.5"), QStringLiteral("3"));
     for (pages::ExpenditurePage* page : {fund, ordinary}) {
         EXPECT_EQ(page->txtYuS(pages::ExpenditurePage::kBalanceRow)->text(),
                   QStringLiteral("12.5"));
         EXPECT_EQ(page->txtJieYU->text(), QStringLiteral("3.0"));
     }
-    EXPECT_EQ(f.window->txtTemp()->text(), QStringLiteral("12.5"));
-    EXPECT_EQ(f.window->txtTemp1()->text(), QStringLiteral("3"));
-    f.window->txtTemp()->setText(QStringLiteral("99"));
-    EXPECT_EQ(fund->txtYuS(pages::ExpenditurePage::kBalanceRow)->text(), QStringLiteral("12.5"));
 }
 
 TEST(MainWindow, FundingTotalsCreateTheExpenditurePageWhenNeeded) {

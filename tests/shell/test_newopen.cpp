@@ -120,10 +120,10 @@ TEST(LoadConversions, TableOfCases) {
     list.addItem(QStringLiteral("c"), 12);
     struct Case {
         const char* value;
-        int index;
+        int index; // a code no item carries selects nothing
     };
     for (const Case& c :
-         {Case{"03", 1}, Case{"12", 2}, Case{"99", 0}, Case{"", -1}, Case{"x", -1}}) {
+         {Case{"03", 1}, Case{"12", 2}, Case{"99", -1}, Case{"", -1}, Case{"x", -1}}) {
         list.setCurrentIndex(2);
         pages::assign(&list, pages::Conv::Code, QString::fromLatin1(c.value));
         EXPECT_EQ(list.currentIndex(), c.index) << c.value;
@@ -314,7 +314,12 @@ TEST(NewOpen, LoadFillsListsLeaderRowUnitsAndTheChosenExpenditurePage) {
               QStringLiteral("第1行科目原为“设备费”，与本页“人员费”不同，将按原值保存"));
     auto* form1 = qobject_cast<pages::BasicsPage*>(w.page(QStringLiteral("Form1")));
     EXPECT_EQ(form1->cmbJHTX->currentText(), QStringLiteral("十一五计划体系"));
-    EXPECT_EQ(form1->cmbJsly->currentIndex(), 0); // a code no item carries: the first item
+    // A code no item carries selects nothing; it is kept and pointed out.
+    EXPECT_EQ(form1->cmbJsly->currentIndex(), -1);
+    bool noted = false;
+    for (const pages::KeptValue& kept : form1->keptValues())
+        noted |= kept.control == form1->cmbJsly;
+    EXPECT_TRUE(noted);
 }
 
 TEST(NewOpen, BrokenReportDocumentEndsAsANewReport) {

@@ -81,8 +81,8 @@ Snapshot snapshot(shell::frmMain& w, const QStringList& pages) {
         }
     }
     // The funding totals the expenditure page reckons with.
-    shot[QStringLiteral("frmMain/txtTemp")] = w.txtTemp()->text();
-    shot[QStringLiteral("frmMain/txtTemp1")] = w.txtTemp1()->text();
+    shot[QStringLiteral("frmMain/received")] = w.fundingTotals().received();
+    shot[QStringLiteral("frmMain/cityReceived")] = w.fundingTotals().cityReceived();
     return shot;
 }
 

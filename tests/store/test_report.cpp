@@ -286,3 +286,22 @@ TEST(SharedReport, ReadOnlyDataFileFailsWithDescriptionAndLaterSaveCatchesUp) {
     ASSERT_EQ(save::withReport([](Report&) {}), QString());
     EXPECT_TRUE(QString::fromStdString(fileXml(folder)).contains(QStringLiteral("二")));
 }
+
+// Short texts that repeat are shared while reading; a list of more distinct ones than that
+// sharing holds still reads every value as stored.
+TEST(ReportReader, ManyDistinctShortValuesReadAsStored) {
+    QByteArray xml = "<Data><Form Name=\"rcpy\">";
+    constexpr int kRows = 40000;
+    for (int i = 0; i < kRows; ++i)
+        xml += "<rcqk><Field Name=\"XM\" Type=\"String\">" + QByteArray::number(i) +
+               "</Field><Field Name=\"XW\" Type=\"String\">博士</Field></rcqk>";
+    xml += "</Form></Data>";
+    const Report report = readXml(xml);
+    const auto& rows = report.table(form::rcpy).rows;
+    ASSERT_EQ(rows.size(), size_t(kRows));
+    for (int i : {0, 1, 16383, 16384, 16385, 32768, kRows - 1}) {
+        EXPECT_EQ(rows[size_t(i)].record.text(field::XM), QString::number(i)) << i;
+        EXPECT_EQ(rows[size_t(i)].record.text(field::XW), QStringLiteral("博士")) << i;
+        EXPECT_EQ(rows[size_t(i)].record.find(field::XM.view())->type, QStringLiteral("String"));
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,93 @@ TEST(XmlLoad, HonoursDeclaredEncodingAndDropsWhitespaceText) {
     utf8.load(folder.file(QStringLiteral("u.xml")));
     EXPECT_EQ(XmlDocument::text(utf8.selectSingleNode(QStringLiteral("//Field"))),
               QStringLiteral("项目名称"));
+}
+
+// Every encoding the program meets reads to the same text, from a file and from bytes alike.
+TEST(XmlLoad, EachEncodingReadsToTheSameText) {
+    TempProgramFolder folder(false);
+    const auto declared = [](const char* label, const QString& text) {
+        QByteArray out;
+        const QString xml =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<Data><Field "
+                           "Name=\"%2\">%2</Field></Data>")
+                .arg(QString::fromLatin1(label), text);
+        EXPECT_TRUE(store::codec::encode(xml, QString::fromLatin1(label), out)) << label;
+        return out;
+    };
+    const auto withBom = [](QStringEncoder::Encoding encoding, const QString& text) {
+        QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+        return QByteArray(
+            encoder(QStringLiteral("<Data><Field Name=\"%1\">%1</Field></Data>").arg(text)));
+    };
+    const QString chinese = QStringLiteral("科技计划 镕 😀 𠀀 a&lt;b");
+    const QString read = QStringLiteral("科技计划 镕 😀 𠀀 a<b");
+    // Each "é" takes two bytes in UTF-8, more than the room first made for it.
+    const QString latin = QStringLiteral("Café ü ").repeated(5000);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        // Outside code page 936, the emoji and the rare character are stored as references.
+        {"GB2312", declared("GB2312", chinese), read},
+        {"GBK", declared("GBK", chinese), read},
+        {"GB18030", declared("GB18030", chinese), read},
+        {"ISO-8859-1", declared("ISO-8859-1", latin), latin},
+        {"UTF-8", declared("UTF-8", chinese), read},
+        {"UTF-8 without declaration",
+         QStringLiteral("<Data><Field Name=\"%1\">%1</Field></Data>").arg(chinese).toUtf8(), read},
+        {"UTF-8 with BOM", withBom(QStringEncoder::Utf8, chinese), read},
+        {"UTF-16LE with BOM", withBom(QStringEncoder::Utf16LE, chinese), read},
+        {"UTF-16BE with BOM", withBom(QStringEncoder::Utf16BE, chinese), read},
+    };
+    for (const Case& c : cases) {
+        folder.write(QStringLiteral("f.xml"), c.bytes);
+        XmlDocument fromFile;
+        fromFile.load(folder.file(QStringLiteral("f.xml")));
+        XmlDocument fromBytes;
+        EXPECT_TRUE(fromBytes.loadBytes(c.bytes)) << c.name;
+        for (const XmlDocument* doc : {&fromFile, &fromBytes}) {
+            const auto field = doc->selectSingleNode(QStringLiteral("Data/Field"));
+            ASSERT_TRUE(field) << c.name;
+            EXPECT_EQ(XmlDocument::text(field), c.text) << c.name;
+            EXPECT_EQ(XmlDocument::attribute(field, QStringLiteral("Name")), c.text) << c.name;
+        }
+    }
+}
+
+// Bytes that are no character of code page 936 read as the codec decodes them, and cost
+// neither the markup after them nor the text before.
+TEST(XmlLoad, BrokenMultibyteSequencesReadAsTheCodecDecodesThem) {
+    TempProgramFolder folder(false);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"lead byte before markup", gbk(QStringLiteral("项目")) + "\xCF"},
+        {"lead byte before a letter", gbk(QStringLiteral("项目")) + "\xCF" + "x"},
+        {"lone high bytes", "a\x80\xFF" + gbk(QStringLiteral("项目"))},
+        {"trail byte alone", QByteArray("\xA1") + " " + gbk(QStringLiteral("项目"))},
+    };
+    for (const auto& [name, text] : cases) {
+        const QByteArray head = kDecl.toLatin1() + "<Data><Field Name=\"A\">";
+        const QByteArray bytes = head + text + "</Field></Data>";
+        QString decoded;
+        ASSERT_TRUE(store::codec::decode(bytes, QStringLiteral("GB2312"), decoded));
+        const qsizetype from = decoded.indexOf(QStringLiteral("\">")) + 2;
+        const QString expected = decoded.mid(from, decoded.indexOf(u"</Field>") - from);
+
+        folder.write(QStringLiteral("f.xml"), bytes);
+        XmlDocument doc;
+        doc.load(folder.file(QStringLiteral("f.xml")));
+        const auto field = doc.selectSingleNode(QStringLiteral("Data/Field"));
+        ASSERT_TRUE(field) << name;
+        EXPECT_EQ(XmlDocument::text(field), expected) << name;
+        EXPECT_TRUE(XmlDocument::text(field).contains(QStringLiteral("项目"))) << name;
+    }
+    // Cut inside its last character, a file is incomplete like any other cut one.
+    XmlDocument cut;
+    EXPECT_FALSE(
+        cut.loadBytes(kDecl.toLatin1() + "<Data>" + gbk(QStringLiteral("项目")).chopped(1)));
+    EXPECT_TRUE(cut.isEmpty());
 }
 
 // A small file can nest a million elements. Such a document is refused whole at load, and
@@ -240,6 +328,23 @@ TEST(XmlSelect, PathShapesFindInDocumentOrder) {
     EXPECT_THROW(doc.selectSingleNode(QStringLiteral("Form[@Name='x")), XmlError);
     EXPECT_THROW(XmlDocument::selectSingleNode(store::XmlNode(), QStringLiteral("Field")),
                  XmlError);
+}
+
+TEST(XmlText, GathersAllTextBelowANode) {
+    const std::pair<const char*, const char16_t*> cases[] = {
+        {"<F>项目</F>", u"项目"},
+        {"<F><![CDATA[a<b]]></F>", u"a<b"},
+        {"<F>a<![CDATA[<b>]]>c</F>", u"a<b>c"},
+        {"<F><g>项</g>目<h/></F>", u"项目"},
+        {"<F><g>项目</g></F>", u"项目"},
+        {"<F><!--x-->项目</F>", u"项目"},
+        {"<F/>", u""},
+    };
+    for (const auto& [xml, text] : cases) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadBytes(QByteArray(xml))) << xml;
+        EXPECT_EQ(XmlDocument::text(doc.documentElement()), QString::fromUtf16(text)) << xml;
+    }
 }
 
 TEST(XmlEdit, AppendMovesAndAttributesReplace) {

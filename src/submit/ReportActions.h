@@ -1,0 +1,61 @@
+#pragma once
+
+#include "pages/CrossPageRules.h"
+#include "pages/Page.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+namespace submit {
+
+// What the submit page does with the report itself: generates the Word report and opens it,
+// previews it and exports its PDF, and runs the report-wide check, listing every problem in
+// lstProblems, each leading to its box. The widgets live on the page, which lays them out.
+class ReportActions : public QObject {
+    Q_OBJECT
+public:
+    ReportActions(pages::PageHost& host, pages::Page& page);
+
+    // The report not generated yet.
+    QList<pages::Problem> check() const;
+
+    // Checks every page and what lies between them, and lists every problem in lstProblems;
+    // returns how many there are.
+    int checkAll();
+    // Every problem of the pages (and of the page itself when withOwn), when the pages hold
+    // this run's report; otherwise what the saved report lacks.
+    QList<pages::Finding> pageFindings(bool withOwn);
+    // Lists the problems and says so, naming the action they stop; false when there are none.
+    bool stopForProblems(const QList<pages::Finding>& findings, const QString& action);
+    // Where "生成结项报告" writes the report.
+    QString reportPath() const;
+
+    // Opens a file in the program the desktop associates with it. Tests replace it so no
+    // word processor starts.
+    using DocumentOpener = std::function<void(const QString& path)>;
+    static DocumentOpener& documentOpener();
+
+    QPushButton* cmdMakeReport;
+    QPushButton* cmdOpenSQS;
+    QPushButton* cmdCheckAll;
+    QPushButton* cmdPreview;
+    QPushButton* cmdExportPdf;
+    QListWidget* lstProblems;
+
+private:
+    void cmdMakeReport_Click();
+    void cmdOpenSQS_Click();
+    void showFindings(const QList<pages::Finding>& findings);
+
+    pages::PageHost& host_;
+    pages::Page& page_;
+    QList<pages::Finding> findings_;
+};
+
+} // namespace submit
