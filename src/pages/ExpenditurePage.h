@@ -12,10 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace store {
-class XmlDocument;
-}
-
 namespace pages {
 
 class RowGrid;

@@ -10,10 +10,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace store {
-class XmlDocument;
-}
-
 namespace pages {
 
 struct IndicatorPageSpec;

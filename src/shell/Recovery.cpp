@@ -50,8 +50,15 @@ bool offerRecovery(frmMain& window) {
         return false;
     }
     // The copy becomes the report in memory, so the pages' rows match the report's rows;
-    // "Data.xml" changes only with the next save.
-    store::setReport(store::ReportReader::readFile(recoveryPath()));
+    // "Data.xml" changes only with the next save. A copy that is no report must not take
+    // the place of the saved one.
+    store::Report copy = store::ReportReader::readFile(recoveryPath());
+    if (copy.document().documentElement().name() != store::element::Data.utf8()) {
+        ui::inform(&window, QStringLiteral("未能恢复上次未保存的内容：恢复文件已损坏。"));
+        discardRecovery();
+        return false;
+    }
+    store::setReport(std::move(copy));
     fillPages(window, store::getReport());
     window.markAllEdited();
     return true;

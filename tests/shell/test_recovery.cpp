@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Recovery.h"
 #include "store/Paths.h"
+#include "store/ReportDoc.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -117,6 +118,34 @@ TEST(Recovery, NoDiscardsTheCopyAndANormalEndLeavesNone) {
     ASSERT_TRUE(shell::recoveryPending());
     answerMessages([&] { w.close(); }, {QStringLiteral("是(&Y)")});
     EXPECT_FALSE(shell::recoveryPending());
+}
+
+// A damaged copy is said to be damaged and never stands in for the saved report: the next
+// save keeps every form "Data.xml" holds.
+TEST(Recovery, ADamagedCopyLeavesTheSavedReportAsItIs) {
+    TempProgramFolder folder;
+    const QByteArray saved = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>"
+                             "<Form Name=\"fblz\"/><Form Name=\"zdy\">kept</Form></Data>";
+    for (const QByteArray& copy :
+         {QByteArray(), QByteArrayLiteral("<Data><Form"), QByteArrayLiteral("garbage")}) {
+        folder.write(QStringLiteral("Data.xml"), saved);
+        folder.write(QStringLiteral(".recovery.xml"), copy);
+        store::discardReport();
+        shell::frmMain w;
+        w.show();
+        std::vector<testing_support::SeenMessage> seen;
+        bool restored = true;
+        seen =
+            answerMessages([&] { restored = shell::offerRecovery(w); }, {QStringLiteral("是(&Y)")});
+        EXPECT_FALSE(restored);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].text, QStringLiteral("未能恢复上次未保存的内容：恢复文件已损坏。"));
+        EXPECT_FALSE(shell::recoveryPending());
+        ASSERT_EQ(w.patentsPage()->saveFun(), QString());
+        const QByteArray after = folder.read(QStringLiteral("Data.xml"));
+        EXPECT_TRUE(after.contains("<Form Name=\"zdy\">kept</Form>")) << after.toStdString();
+        EXPECT_TRUE(after.contains("<Form Name=\"fblz\"/>"));
+    }
 }
 
 TEST(Recovery, TheCopyFollowsTheEditsAndGoesOnceEverythingIsSaved) {
