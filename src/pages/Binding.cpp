@@ -278,21 +278,14 @@ void writeList(store::Report& report, const ListBinding& list) {
     list.loaded = true;
 }
 
-store::Row* rowBySource(store::Table& table, int source) {
-    const QString wanted = QString::number(source);
-    for (store::Row& row : table.rows)
-        if (row.source == wanted)
-            return &row;
-    return nullptr;
-}
-
 void writeMoney(store::Report& report, const MoneyBinding& money) {
     store::Table& table = report.editTable(money.form);
     if (!money.loaded)
         table.rows.clear();
     money.loaded = true;
+    const std::vector<int> index = table.sourceIndex(int(money.captions.size()));
     for (qsizetype r = 0; r < money.captions.size(); ++r) {
-        store::Row* row = rowBySource(table, int(r) + 1);
+        store::Row* row = index[size_t(r)] >= 0 ? &table.rows[size_t(index[size_t(r)])] : nullptr;
         if (!row) {
             table.rows.push_back({});
             row = &table.rows.back();
@@ -367,10 +360,11 @@ void readMoney(const store::Report& report, const MoneyBinding& money) {
     money.kept.assign(money.amounts.size(), std::vector<std::optional<Kept>>(size_t(rows)));
     money.storedCaptions.assign(size_t(rows), QString());
     int shown = 0;
+    const std::vector<int> index = table.sourceIndex(rows);
     for (int k = 0; k < rows; ++k) {
-        const store::Row* row = table.bySource(k + 1);
-        if (!row)
+        if (index[size_t(k)] < 0)
             continue;
+        const store::Row* row = &table.rows[size_t(index[size_t(k)])];
         ++shown;
         const QString caption = row->record.text(store::field::KM);
         if (!caption.isNull() && caption != money.captions[k])

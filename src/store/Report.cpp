@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include <algorithm>
+
 namespace store {
 
 const std::vector<FormSchema>& reportForms() {
@@ -70,12 +72,17 @@ void Record::setMoney(FieldName name, const QString& text) {
     slot(name.view()).text = text;
 }
 
-const Row* Table::bySource(int source) const {
-    const QString wanted = QString::number(source);
-    for (const Row& row : rows)
-        if (row.source == wanted)
-            return &row;
-    return nullptr;
+std::vector<int> Table::sourceIndex(int count) const {
+    std::vector<int> index(size_t(std::max(count, 0)), -1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        bool ok = false;
+        const int source = rows[i].source.toInt(&ok);
+        // Only the plain form the program writes: " 3" or "03" is another row's text.
+        if (ok && source >= 1 && source <= count && rows[i].source == QString::number(source) &&
+            index[size_t(source - 1)] < 0)
+            index[size_t(source - 1)] = int(i);
+    }
+    return index;
 }
 
 Report::Report() : doc_(std::make_unique<XmlDocument>()) {}

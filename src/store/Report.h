@@ -65,8 +65,9 @@ struct Row {
 // A record list or a money table.
 struct Table {
     std::vector<Row> rows;
-    // The money row whose Source is that number, the first of several; nullptr when none.
-    const Row* bySource(int source) const;
+    // For each Source from 1 to count, the index of the first row with that Source as
+    // stored ("3"), or -1; in one pass, however long the table.
+    std::vector<int> sourceIndex(int count) const;
 };
 
 // The kind of a form the model knows.

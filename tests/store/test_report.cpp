@@ -305,3 +305,15 @@ TEST(ReportReader, ManyDistinctShortValuesReadAsStored) {
         EXPECT_EQ(rows[size_t(i)].record.find(field::XM.view())->type, QStringLiteral("String"));
     }
 }
+
+// Money rows are found by their Source as the program writes it, the first of each; other
+// spellings and numbers past the page's rows find nothing.
+TEST(ReportTable, SourceIndexTakesTheFirstPlainSourceOfEachRow) {
+    store::Table table;
+    for (const char* source : {"2", "03", " 4", "2", "1", "9", "x", ""}) {
+        table.rows.push_back({});
+        table.rows.back().source = QString::fromLatin1(source);
+    }
+    EXPECT_EQ(table.sourceIndex(4), (std::vector<int>{4, 0, -1, -1}));
+    EXPECT_TRUE(table.sourceIndex(0).empty());
+}
