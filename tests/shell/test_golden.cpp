@@ -175,6 +175,25 @@ void expectGolden(const Kind& kind, const TempProgramFolder& folder, bool mayUpd
     EXPECT_TRUE(compacted(expected) == saved) << firstDifference(expected, golden);
 }
 
+// A golden text as the program saves it: GB2312 behind its declaration.
+QByteArray savedBytes(const QString& golden) {
+    QByteArray data;
+    EXPECT_TRUE(store::codec::encode(compacted(golden), QStringLiteral("GB2312"), data));
+    return kDeclaration + data;
+}
+
+// A package in folder holding that Data.xml alone.
+QString packageHolding(const QTemporaryDir& folder, const QString& name, const QByteArray& data) {
+    const QString staged = folder.filePath(QStringLiteral("Data.xml"));
+    QFile f(staged);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+    f.close();
+    const QString package = folder.filePath(name);
+    EXPECT_TRUE(submit::ZipData(package, {staged}).ok);
+    return package;
+}
+
 class Golden : public ::testing::TestWithParam<Kind> {
 protected:
     // Dates the pages default to today come out the same on every run.
@@ -195,20 +214,12 @@ TEST_P(Golden, OpeningTheGoldenDocumentAndSavingEveryPageKeepsIt) {
     QString golden = readUtf8(goldenPath(kind));
     ASSERT_FALSE(golden.isEmpty()) << goldenPath(kind).toStdString() << " is missing";
     golden.chop(golden.endsWith(u'\n') ? 1 : 0);
-    QByteArray data;
-    ASSERT_TRUE(store::codec::encode(compacted(golden), QStringLiteral("GB2312"), data));
-    data.prepend(kDeclaration);
+    const QByteArray data = savedBytes(golden);
 
     TempProgramFolder folder;
     QTemporaryDir outside;
-    const QString staged = outside.filePath(QStringLiteral("Data.xml"));
-    {
-        QFile f(staged);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    const QString package = outside.filePath(kLeader + kContract + QStringLiteral(".esp"));
-    ASSERT_TRUE(submit::ZipData(package, {staged}).ok);
+    const QString package =
+        packageHolding(outside, kLeader + kContract + QStringLiteral(".esp"), data);
 
     shell::frmMain w;
     w.show();
@@ -251,9 +262,7 @@ TEST_P(Golden, TheModelRoundTripKeepsTheGoldenBytes) {
     QString golden = readUtf8(goldenPath(kind));
     ASSERT_FALSE(golden.isEmpty());
     golden.chop(golden.endsWith(u'\n') ? 1 : 0);
-    QByteArray data;
-    ASSERT_TRUE(store::codec::encode(compacted(golden), QStringLiteral("GB2312"), data));
-    data.prepend(kDeclaration);
+    const QByteArray data = savedBytes(golden);
 
     for (const bool setAgain : {false, true}) {
         auto doc = std::make_unique<store::XmlDocument>();
@@ -355,20 +364,11 @@ TEST(OddStoredValues, StayByteForByteAndAreListed) {
         ASSERT_TRUE(changed.contains(o.from)) << o.what;
         changed.replace(changed.indexOf(o.from), o.from.size(), o.to);
     }
-    QByteArray data;
-    ASSERT_TRUE(store::codec::encode(compacted(changed), QStringLiteral("GB2312"), data));
-    data.prepend(kDeclaration);
+    const QByteArray data = savedBytes(changed);
 
     TempProgramFolder folder;
     QTemporaryDir outside;
-    const QString staged = outside.filePath(QStringLiteral("Data.xml"));
-    {
-        QFile f(staged);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    const QString package = outside.filePath(QStringLiteral("odd.esp"));
-    ASSERT_TRUE(submit::ZipData(package, {staged}).ok);
+    const QString package = packageHolding(outside, QStringLiteral("odd.esp"), data);
     shell::frmMain w;
     w.show();
     std::vector<testing_support::SeenMessage> opened;
