@@ -189,6 +189,12 @@ template <class T> const T* at(const std::vector<T>& v, int i) {
     return i >= 0 && size_t(i) < v.size() ? &v[size_t(i)] : nullptr;
 }
 
+// What is written now is what the box shows: nothing is kept for it any more.
+void forgetAt(std::vector<std::optional<Kept>>& kept, size_t row) {
+    if (row < kept.size())
+        kept[row].reset();
+}
+
 std::optional<Kept> keptAt(const std::vector<std::optional<Kept>>& kept, int row) {
     const std::optional<Kept>* k = at(kept, row);
     return k ? *k : std::nullopt;
@@ -249,9 +255,7 @@ void writeList(store::Report& report, const ListBinding& list) {
             const std::optional<QString> value =
                 toStore(cell, column.conv, exists ? keptAt(column.kept, k) : std::nullopt, k);
             if (value) {
-                // What is written now is what the box shows: nothing is kept any more.
-                if (size_t(k) < column.kept.size())
-                    column.kept[size_t(k)].reset();
+                forgetAt(column.kept, size_t(k));
                 if (!exists || row.record.text(column.field) != *value) {
                     row.record.set(column.field, column.type, *value);
                     touched = true;
@@ -262,8 +266,7 @@ void writeList(store::Report& report, const ListBinding& list) {
         const QString first = row.record.text(list.columns.front().field);
         if (touched && !isFilled(first, list.filled)) {
             for (const ListColumn& column : list.columns)
-                if (size_t(k) < column.kept.size())
-                    column.kept[size_t(k)].reset();
+                forgetAt(column.kept, size_t(k));
             continue;
         }
         shown[size_t(k)] = static_cast<int>(rows.size());
@@ -301,8 +304,8 @@ void writeMoney(store::Report& report, const MoneyBinding& money) {
             if (const auto value =
                     toStore(money.amounts[c][size_t(r)], Conv::Number, kept, int(r))) {
                 row->record.setMoney(money.amountNames[c], *value);
-                if (c < money.kept.size() && size_t(r) < money.kept[c].size())
-                    money.kept[c][size_t(r)].reset();
+                if (c < money.kept.size())
+                    forgetAt(money.kept[c], size_t(r));
             }
         }
     }

@@ -137,10 +137,8 @@ QString Report::rootAttribute(AttributeName name) const {
 }
 
 void Report::setRootAttribute(AttributeName name, const QString& value) {
-    const auto [it, added] = rootAttributes_.insert_or_assign(name.str(), value);
-    Q_UNUSED(it);
-    if (added ||
-        std::find(setAttributes_.begin(), setAttributes_.end(), name.str()) == setAttributes_.end())
+    rootAttributes_[name.str()] = value;
+    if (std::find(setAttributes_.begin(), setAttributes_.end(), name.str()) == setAttributes_.end())
         setAttributes_.push_back(name.str());
 }
 

@@ -139,15 +139,13 @@ TEST(ReportWriter, RowsKeepTheirElementsAsTheListChanges) {
     std::swap(rows[0], rows[2]);
     rows.erase(rows.begin() + 1);
     rows.push_back(listRow({{field::XM, u"丁"}}));
-    EXPECT_EQ(written(report),
-              "<Data><Form Name=\"rcpy\"><rcqk Id=\"c\"><Field Name=\"XM\">丙</Field></rcqk>"
-              "<rcqk Id=\"a\"><Field Name=\"XM\">甲</Field></rcqk>"
-              "<rcqk><Field Name=\"XM\" Type=\"String\">丁</Field></rcqk></Form></Data>");
+    const std::string expected =
+        "<Data><Form Name=\"rcpy\"><rcqk Id=\"c\"><Field Name=\"XM\">丙</Field></rcqk>"
+        "<rcqk Id=\"a\"><Field Name=\"XM\">甲</Field></rcqk>"
+        "<rcqk><Field Name=\"XM\" Type=\"String\">丁</Field></rcqk></Form></Data>";
+    EXPECT_EQ(written(report), expected);
     // Writing again changes nothing more.
-    EXPECT_EQ(written(report),
-              "<Data><Form Name=\"rcpy\"><rcqk Id=\"c\"><Field Name=\"XM\">丙</Field></rcqk>"
-              "<rcqk Id=\"a\"><Field Name=\"XM\">甲</Field></rcqk>"
-              "<rcqk><Field Name=\"XM\" Type=\"String\">丁</Field></rcqk></Form></Data>");
+    EXPECT_EQ(written(report), expected);
 }
 
 TEST(ReportWriter, NewFormsFollowInTheOrderFirstWritten) {

@@ -1,3 +1,4 @@
+#include "store/Paths.h"
 #include "store/ui/Common.h"
 #include "store/ui/Dialogs.h"
 
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,20 @@ void useOwnFolders(const QTemporaryDir& own) {
     make("TMPDIR", QStringLiteral("tmp"));
 }
 
+// Every test starts with the program and work folder inside the process's own folder, so a
+// test that makes no program folder of its own (or changed the folders) writes nothing
+// elsewhere, not even the error log.
+class OwnProgramFolder : public ::testing::EmptyTestEventListener {
+public:
+    explicit OwnProgramFolder(QString folder) : folder_(std::move(folder)) {
+        QDir().mkpath(folder_);
+    }
+    void OnTestStart(const ::testing::TestInfo&) override { store::setProgramFolder(folder_); }
+
+private:
+    QString folder_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +63,8 @@ int main(int argc, char** argv) {
         ui::installQtTranslation(QStringLiteral(JXBG_PROGRAM_DIR));
         ui::setNativeFileDialogs(false);
         ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(
+            new OwnProgramFolder(own.filePath(QStringLiteral("program"))));
         status = RUN_ALL_TESTS();
     }
     return status;
