@@ -44,12 +44,4 @@ void AchievementsPage::Form_Load() {
     setTabSequence(QList<QWidget*>{txtCGZS} + rows->tabSequence());
 }
 
-QList<Problem> AchievementsPage::check() const {
-    QList<Problem> problems;
-    if (numericValue(txtCGZS) > 0 && txtName[0]->text().trimmed().isEmpty())
-        problems.push_back(
-            {QStringLiteral("必须填写鉴定成果情况,请在列表中填写鉴定成果情况!"), txtName[0]});
-    return problems;
-}
-
 } // namespace pages

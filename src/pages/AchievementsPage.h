@@ -15,8 +15,6 @@ class AchievementsPage : public ResultPage {
 public:
     explicit AchievementsPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     QLineEdit* txtCGZS;
 
     RowGrid* rows;

@@ -63,12 +63,4 @@ void AwardsPage::txtCG1_Change() {
     txtCG->setText(sumOf(QList<QLineEdit*>(txtCG1.begin(), txtCG1.end())).toPlainText());
 }
 
-QList<Problem> AwardsPage::check() const {
-    QList<Problem> problems;
-    if (numericValue(txtCG) > 0 && txtName[0]->text().trimmed().isEmpty())
-        problems.push_back(
-            {QStringLiteral("必须填写获奖成果情况,请在列表中填写获奖成果情况!"), txtName[0]});
-    return problems;
-}
-
 } // namespace pages

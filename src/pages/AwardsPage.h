@@ -16,8 +16,6 @@ class AwardsPage : public ResultPage {
 public:
     explicit AwardsPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     QLineEdit* txtCG;                 // total; computed
     std::array<QLineEdit*, 3> txtCG1; // national, provincial or ministerial, other
 

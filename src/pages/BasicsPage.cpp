@@ -1,10 +1,10 @@
 #include "BasicsPage.h"
 
 #include "ExpenditurePage.h"
-#include "UnitCode.h"
 #include "store/Clock.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/UnitCode.h"
 #include "store/ui/Dialogs.h"
 #include "store/ui/KeyFilters.h"
 #include "store/ui/Widgets.h"
@@ -335,7 +335,7 @@ void BasicsPage::categorySettled() {
 
 // Most units hold only the credit code today: the note says which organisation code is kept.
 void BasicsPage::showUnitCodeNote() {
-    const CreditCode credit = readCreditCode(txtUnitCode->text());
+    const store::CreditCode credit = store::readCreditCode(txtUnitCode->text());
     if (!credit.isCreditCode) {
         lblUnitCodeNote->clear();
     } else if (credit.problem.isEmpty()) {
@@ -350,38 +350,7 @@ void BasicsPage::showUnitCodeNote() {
 }
 
 QString BasicsPage::isValidEntpCode(const QString& code) {
-    return unitCodeProblem(code);
-}
-
-QList<Problem> BasicsPage::check() const {
-    QList<Problem> problems;
-    const QString required = QStringLiteral("没有填写,请仔细填写必填项");
-    for (QDateEdit* date : {txtDate1, txtDate2, txtDate3}) {
-        if (!date->date().isValid()) {
-            problems.push_back({QStringLiteral("时间项填写不正确,请仔细填写必填项"), date});
-            break;
-        }
-    }
-    // A stored code the list does not offer counts as filled: it is kept as stored.
-    const auto need = [&](bool missing, const char16_t* name, QWidget* control) {
-        if (missing)
-            problems.push_back({QString::fromUtf16(name) + required, control});
-    };
-    need(txtXmmc->text().isEmpty(), u"项目名称", txtXmmc);
-    need(txtHtbh->text().isEmpty(), u"合同编号", txtHtbh);
-    need(txtDW->text().isEmpty(), u"单位", txtDW);
-    need(cmbJhlb->currentText().trimmed().isEmpty() && !keepsStored(cmbJhlb), u"计划类别", cmbJhlb);
-    need(txtFzr->text().trimmed().isEmpty(), u"负责人", txtFzr);
-    need(cmbXMLB->currentText().isEmpty() && !keepsStored(cmbXMLB), u"项目类别", cmbXMLB);
-    need(cmbJTFS->currentIndex() < 0 && !keepsStored(cmbJTFS), u"结题方式", cmbJTFS);
-    need(cmbJHTX->currentIndex() < 0 && !keepsStored(cmbJHTX), u"计划体系", cmbJHTX);
-    need(cmbLymc->currentIndex() < 0 && !keepsStored(cmbLymc), u"所属专项、领域 ", cmbLymc);
-    need(cmbJsly->currentIndex() < 0 && !keepsStored(cmbJsly), u"技术领域 ", cmbJsly);
-    if (txtUnitCode->text().trimmed().isEmpty())
-        need(true, u"组织机构代码", txtUnitCode);
-    else if (const QString message = isValidEntpCode(txtUnitCode->text()); !message.isEmpty())
-        problems.push_back({message, txtUnitCode});
-    return problems;
+    return store::unitCodeProblem(code);
 }
 
 QString BasicsPage::planCategory() const {
@@ -421,8 +390,12 @@ void BasicsPage::save(store::Report& report) const {
         report.editTable(store::form::jfzc).rows.clear();
         const ExpenditurePage::Version inForce =
             ExpenditurePage::versionFor(cmbJhlb->currentText());
-        if (auto* expenditure = host().expenditurePage(inForce))
-            expenditure->save(report);
+        if (auto* expenditure = host().expenditurePage(inForce)) {
+            if (const auto rows = copying())
+                expenditure->saveCopy(report, *rows);
+            else
+                expenditure->save(report);
+        }
     }
 }
 

@@ -16,7 +16,6 @@ class BasicsPage : public Page {
 public:
     explicit BasicsPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
     void save(store::Report& report) const override;
     void load(const store::Report& report) override;
 

@@ -1,8 +1,8 @@
 #include "Binding.h"
 
-#include "UnitCode.h"
 #include "store/Number.h"
 #include "store/TextUtil.h"
+#include "store/UnitCode.h"
 #include "store/ui/Common.h"
 
 #include <QComboBox>
@@ -226,7 +226,7 @@ bool isFilled(const QString& first, store::save::FirstColumnTest test) {
     return !(test == store::save::FirstColumnTest::Trimmed ? first.trimmed() : first).isEmpty();
 }
 
-void writeList(store::Report& report, const ListBinding& list) {
+void writeList(store::Report& report, const ListBinding& list, Rows rowsKept) {
     store::Table& table = report.editTable(list.form);
     const int places = rowCount(list);
     std::vector<bool> onPage(table.rows.size());
@@ -264,7 +264,7 @@ void writeList(store::Report& report, const ListBinding& list) {
         }
         // A stored row the user did not touch stays, even one without a first column.
         const QString first = row.record.text(list.columns.front().field);
-        if (touched && !isFilled(first, list.filled)) {
+        if (touched && !isFilled(first, list.filled) && rowsKept == Rows::Filled) {
             for (const ListColumn& column : list.columns)
                 forgetAt(column.kept, size_t(k));
             continue;
@@ -402,7 +402,7 @@ QString storedText(const QWidget* control, Conv conv, int row) {
     case Conv::Choice:
         return shownText(control);
     case Conv::UnitCode:
-        return storedUnitCode(shownText(control));
+        return store::storedUnitCode(shownText(control));
     case Conv::OneLine:
         return store::removeLineBreaks(shownText(control));
     case Conv::Number:
@@ -485,12 +485,12 @@ void assign(QWidget* control, Conv conv, const QString& value, QWidget* companio
     }
 }
 
-void write(store::Report& report, const Bindings& bindings) {
+void write(store::Report& report, const Bindings& bindings, Rows rows) {
     for (const Binding& binding : bindings) {
         if (const auto* field = std::get_if<FieldBinding>(&binding))
             writeField(report, *field);
         else if (const auto* list = std::get_if<ListBinding>(&binding))
-            writeList(report, *list);
+            writeList(report, *list, rows);
         else if (const auto* money = std::get_if<MoneyBinding>(&binding))
             writeMoney(report, *money);
     }
@@ -575,6 +575,36 @@ std::vector<KeptValue> keptValues(const Bindings& bindings) {
         }
     }
     return out;
+}
+
+QWidget* controlAt(const Bindings& bindings, store::FormName form, store::FieldName field,
+                   int row) {
+    for (const Binding& binding : bindings) {
+        if (const auto* f = std::get_if<FieldBinding>(&binding)) {
+            if (row < 0 && f->form == form && f->field == field && f->control)
+                return f->control;
+        } else if (const auto* list = std::get_if<ListBinding>(&binding)) {
+            if (row < 0 || list->form != form)
+                continue;
+            for (const ListColumn& column : list->columns) {
+                if (column.field != field || column.cells.empty())
+                    continue;
+                for (size_t k = 0; k < list->shown.size() && k < column.cells.size(); ++k)
+                    if (list->shown[k] == row)
+                        return column.cells[k];
+                // A row not written, as the first of an empty list: the page's row of that
+                // place.
+                return size_t(row) < column.cells.size() ? column.cells[size_t(row)] : nullptr;
+            }
+        } else if (const auto* money = std::get_if<MoneyBinding>(&binding)) {
+            if (row < 0 || money->form != form)
+                continue;
+            for (size_t c = 0; c < money->amountNames.size() && c < money->amounts.size(); ++c)
+                if (money->amountNames[c] == field && size_t(row) < money->amounts[c].size())
+                    return money->amounts[c][size_t(row)];
+        }
+    }
+    return nullptr;
 }
 
 } // namespace pages

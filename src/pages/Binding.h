@@ -112,9 +112,12 @@ QString storedText(const QWidget* control, Conv conv, int row = 0);
 // Puts a stored text into a control; a value the control cannot show leaves it as it is.
 void assign(QWidget* control, Conv conv, const QString& value, QWidget* companion = nullptr);
 
+// Which rows of a list a write keeps: those a save stores, or every row of the page in its
+// place, as the checks judge the page the user sees ("the first row" is the page's first).
+enum class Rows { Filled, All };
 // Writes the bindings into the report, in their order. A stored value whose box still
 // shows what loading put there stays as stored.
-void write(store::Report& report, const Bindings& bindings);
+void write(store::Report& report, const Bindings& bindings, Rows rows = Rows::Filled);
 // Fills the controls from the report and remembers what each showed.
 void read(const store::Report& report, const Bindings& bindings);
 
@@ -124,6 +127,11 @@ void forget(const Bindings& bindings);
 // Whether saving would write the control's stored value back unchanged: it was loaded and
 // the user has not changed it since.
 bool keepsStored(const Bindings& bindings, const QWidget* control);
+
+// The box that shows a stored value, by the bindings as they stand after a write: a list's
+// row is the page's row that wrote it, a money row is its Source less one. nullptr when the
+// page has no box for it.
+QWidget* controlAt(const Bindings& bindings, store::FormName form, store::FieldName field, int row);
 
 // A stored value the page keeps without showing it, or rows it does not show.
 struct KeptValue {

@@ -8,28 +8,17 @@
 #include "store/ui/Dialogs.h"
 #include "store/ui/KeyFilters.h"
 
+#include "store/Rules.h"
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace pages {
-namespace {
-
-const Decimal kMinimumPrice(5);
-
-QString priceMessage() {
-    return QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！");
-}
-
-bool priceTooLow(const QLineEdit* price) {
-    return !price->text().isEmpty() && store::numberValue(price->text()) < kMinimumPrice;
-}
-
-} // namespace
 
 EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
     : Page(host, QStringLiteral("Form14"), parent) {
@@ -148,36 +137,13 @@ bool EquipmentPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EquipmentPage::checkPriceOnLeaving(QLineEdit* price) {
-    if (!priceTooLow(price))
+    if (!store::rules::priceTooLow(price->text()))
         return;
     // The price stays as typed, selected, so the next key replaces it; the message box taking
     // the focus is no leaving of the box (see eventFilter).
-    ui::message(this, priceMessage());
+    ui::message(this, store::rules::equipmentPriceMessage());
     price->setFocus(Qt::OtherFocusReason);
     price->selectAll();
-}
-
-QList<Problem> EquipmentPage::check() const {
-    QList<Problem> problems;
-    const bool bought = store::numberValue(txt1->text()) > Decimal();
-    if (bought && txt2->text().trimmed().isEmpty())
-        problems.push_back(
-            {QStringLiteral("必须填写购置台数,请在购置大型仪器总计文本框中填写!"), txt2});
-    if (bought && txtName(0)->text().trimmed().isEmpty())
-        problems.push_back(
-            {QStringLiteral("必须填写购置大型仪器设备情况,请在列表中填写购置大型仪器设备情况!"),
-             txtName(0)});
-    for (int r = 0; r < kRows; ++r) {
-        if (!priceTooLow(txtDJ(r)))
-            continue;
-        // Ten rows look alike: say which one, by its number and name.
-        const QString name = txtName(r)->text().trimmed();
-        const QString number = QString::number(r + 1);
-        const QString row = name.isEmpty() ? QStringLiteral("第%1行：").arg(number)
-                                           : QStringLiteral("第%1行（%2）：").arg(number, name);
-        problems.push_back({row + priceMessage(), txtDJ(r)});
-    }
-    return problems;
 }
 
 } // namespace pages

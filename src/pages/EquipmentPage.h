@@ -17,8 +17,6 @@ class EquipmentPage : public Page {
 public:
     explicit EquipmentPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     static constexpr int kRows = 10;
     QLineEdit* txtName(int row) const;
     QDateEdit* txtDate(int row) const;

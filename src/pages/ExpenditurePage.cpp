@@ -261,7 +261,7 @@ void ExpenditurePage::refreshBalances() {
     const auto show = [](QLineEdit* box, const Decimal& value) {
         box->setText(value.isZero() ? QStringLiteral("0") : balanceText(value));
     };
-    const Balances left =
+    const store::rules::Balances left =
         balances(host().fundingTotals(), txtShiJZ(kTotalsRow)->text(), txtShiJ(kTotalsRow)->text());
     show(balance_, left.total);
     show(txtJieYU, left.city);

@@ -153,13 +153,6 @@ void FundingSourcesPage::handOverTotals() {
     host().fundingTotals().set(txtShiJ(kSources)->text(), txtShiJ(kCityFinance)->text());
 }
 
-QList<Problem> FundingSourcesPage::check() const {
-    const QString received = txtShiJ(kSources)->text();
-    if (received.isEmpty() || received == u"0")
-        return {{QStringLiteral("实际到位资金必须填写！"), txtShiJ(0)}};
-    return {};
-}
-
 bool FundingSourcesPage::confirmSave() {
     const QString question =
         QStringLiteral("核定预算数") + txtYuS(kSources)->text() + QStringLiteral("万元") +

@@ -20,8 +20,6 @@ class FundingSourcesPage : public Page {
 public:
     explicit FundingSourcesPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     static constexpr int kSources = 7;     // rows 0-6; row 7 holds the column totals
     static constexpr int kCityFinance = 1; // the city finance allocation
     QLabel* lblKM(int row) const;

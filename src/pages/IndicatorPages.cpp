@@ -27,14 +27,12 @@ namespace pages {
 struct IndicatorFigure {
     const char16_t* name;
     store::FieldName field;
-    const char16_t* emptyMessage;
 };
 
 struct IndicatorText {
     const char16_t* name;
     const char16_t* caption;
     store::FieldName field;
-    const char16_t* emptyMessage; // nullptr: may be saved empty
 };
 
 struct IndicatorPageSpec {
@@ -65,27 +63,25 @@ const IndicatorPageSpec& form4Spec() {
         button::WorkIndicators,
         u"效益指标",
         {
-            {u"txtXs_HT", field::HTXSSR, u"合同规定销售收入不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtLs_HT", field::HTLSHJ, u"合同规定利税合计不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCK_HT", field::HTCKCH, u"合同规定出口创汇不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtXs_SJ", field::XSSR, u"实际完成销售收入不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtLs_SJ", field::LSHJ, u"实际完成利税合计不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCK_SJ", field::CKCH, u"实际完成出口创汇不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtXs_HT", field::HTXSSR},
+            {u"txtLs_HT", field::HTLSHJ},
+            {u"txtCK_HT", field::HTCKCH},
+            {u"txtXs_SJ", field::XSSR},
+            {u"txtLs_SJ", field::LSHJ},
+            {u"txtCK_SJ", field::CKCH},
         },
         {u"销售收入", u"万元；利税合计", u"万元；出口创汇"},
         u"万美元",
         8,
         ui::KeyFilterKind::Decimal,
         store::FieldType::Float,
-        {{{u"txtGD", u"合同规定", field::xyzb_HT, nullptr},
-          {u"txtWC", u"实际完成", field::xyzb_WC, nullptr}}},
+        {{{u"txtGD", u"合同规定", field::xyzb_HT}, {u"txtWC", u"实际完成", field::xyzb_WC}}},
         810,
     };
     return config;
 }
 
 const IndicatorPageSpec& form4_1Spec() {
-    // The messages keep their wording as the users know it, "实际完发表论文数" included.
     static const IndicatorPageSpec config{
         u"Form4_1",
         u"工作指标",
@@ -93,23 +89,21 @@ const IndicatorPageSpec& form4_1Spec() {
         button::ResultIndicators,
         u"工作指标",
         {
-            {u"txtFb_HT", field::HTFBLW,
-             u"合同规定发表论文数不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCB_HT", field::HTCBZZ, u"合同规定出版专著不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtSq_HT", field::HTSQZL, u"合同规定申请专利不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtPy_HT", field::HTPYRC, u"合同规定培养人才不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtFb_SJ", field::FBLW, u"实际完发表论文数不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtCb_SJ", field::CBZZ, u"实际完成出版专著不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtSq_SJ", field::SQZL, u"实际完成申请专利不能为空，请填写数据，没有请填写'0'！"},
-            {u"txtPy_SJ", field::PYRC, u"实际完成培养人才不能为空，请填写数据，没有请填写'0'！"},
+            {u"txtFb_HT", field::HTFBLW},
+            {u"txtCB_HT", field::HTCBZZ},
+            {u"txtSq_HT", field::HTSQZL},
+            {u"txtPy_HT", field::HTPYRC},
+            {u"txtFb_SJ", field::FBLW},
+            {u"txtCb_SJ", field::CBZZ},
+            {u"txtSq_SJ", field::SQZL},
+            {u"txtPy_SJ", field::PYRC},
         },
         {u"发表论文", u"篇， 出版专著", u"部， 申请专利", u"项， 培养人才"},
         u"人",
         4,
         ui::KeyFilterKind::Digit,
         store::FieldType::Int,
-        {{{u"txtGD", u"合同规定", field::gzzb_HT, nullptr},
-          {u"txtWC", u"实际完成", field::gzzb_WC, nullptr}}},
+        {{{u"txtGD", u"合同规定", field::gzzb_HT}, {u"txtWC", u"实际完成", field::gzzb_WC}}},
         810,
     };
     return config;
@@ -128,10 +122,7 @@ const IndicatorPageSpec& form4_2Spec() {
         0,
         ui::KeyFilterKind::EnterMovesOn,
         store::FieldType::String, // no figures
-        {{{u"txtGD", u"合同规定", field::cgzb_HT,
-           u"成果指标合同规定文字说明不能为空，请填写数据！"},
-          {u"TxtWC", u"实际完成", field::cgzb_WC,
-           u"成果指标实际完成文字说明不能为空，请填写数据！"}}},
+        {{{u"txtGD", u"合同规定", field::cgzb_HT}, {u"TxtWC", u"实际完成", field::cgzb_WC}}},
         200,
     };
     return config;
@@ -238,19 +229,6 @@ void IndicatorPage::onFigureTextChanged(QLineEdit* box) {
 }
 
 void IndicatorPage::figureChanged(QLineEdit*) {}
-
-QList<Problem> IndicatorPage::check() const {
-    QList<Problem> problems;
-    for (size_t i = 0; i < figures_.size(); ++i)
-        if (figures_[i]->text().trimmed().isEmpty())
-            problems.push_back({text(spec_.figures[i].emptyMessage), figures_[i]});
-    for (size_t i = 0; i < texts_.size(); ++i) {
-        const char16_t* message = spec_.texts[i].emptyMessage;
-        if (message && texts_[i]->toPlainText().trimmed().isEmpty())
-            problems.push_back({text(message), texts_[i]});
-    }
-    return problems;
-}
 
 BenefitIndicatorsPage::BenefitIndicatorsPage(PageHost& host, QWidget* parent)
     : IndicatorPage(host, form4Spec(), parent), txtXs_HT(figure(u"txtXs_HT")),

@@ -21,8 +21,6 @@ struct IndicatorPageSpec;
 class IndicatorPage : public Page {
     Q_OBJECT
 public:
-    QList<Problem> check() const final;
-
     // The figure boxes in the order they are checked and written: contract row, actual row.
     const std::vector<QLineEdit*>& figures() const { return figures_; }
 

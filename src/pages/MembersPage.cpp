@@ -150,18 +150,5 @@ QLineEdit* MembersPage::txtGZ(int row) const {
 
 // One problem for all incomplete rows; its box is the last empty one, where the focus has
 // always ended.
-QList<Problem> MembersPage::check() const {
-    QLineEdit* lastEmpty = nullptr;
-    for (int r = 0; r < kRows; ++r) {
-        if (txtName(r)->text().isEmpty())
-            continue;
-        for (QLineEdit* required : {txtSzdw(r), txtGZ(r)})
-            if (required->text().isEmpty())
-                lastEmpty = required;
-    }
-    if (!lastEmpty)
-        return {};
-    return {{QStringLiteral("人员的工作单位或完成的具体工作信息不能为空，请检查！"), lastEmpty}};
-}
 
 } // namespace pages

@@ -16,8 +16,6 @@ class MembersPage : public Page {
 public:
     explicit MembersPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     static constexpr int kRows = 12; // row 0 is the leader, filled by the main window
     QLineEdit* txtName(int row) const;
     // The first row is the project leader's, as the first page names the leader.

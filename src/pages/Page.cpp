@@ -10,6 +10,7 @@
 #include "TalentsPage.h"
 #include "UnitsPage.h"
 #include "store/ReportDoc.h"
+#include "store/Rules.h"
 #include "store/ui/Dialogs.h"
 
 #include <QBoxLayout>
@@ -71,7 +72,7 @@ Page::Page(PageHost& host, const QString& formName, QWidget* parent)
 }
 
 void Page::save(store::Report& report) const {
-    write(report, bindings_);
+    write(report, bindings_, copying_.value_or(Rows::Filled));
 }
 
 void Page::load(const store::Report& report) {
@@ -79,10 +80,25 @@ void Page::load(const store::Report& report) {
     showKeptValues();
 }
 
-void Page::saveCopy(store::Report& copy) {
-    const Bindings before = bindings_;
+Bindings Page::saveCopy(store::Report& copy, Rows rows) const {
+    Bindings before = bindings_;
+    copying_ = rows;
     save(copy);
-    bindings_ = before;
+    copying_.reset();
+    return std::exchange(bindings_, std::move(before));
+}
+
+QList<Problem> Page::check() const {
+    if (!store::rules::pagesWithRules().contains(formName()))
+        return {};
+    store::Report current = store::copyOfReport();
+    const Bindings written = saveCopy(current, Rows::All);
+    QList<Problem> problems;
+    for (const store::rules::Finding& f : store::rules::pageProblems(current, formName()))
+        problems.push_back(
+            {f.message,
+             f.place ? controlAt(written, f.place->form, f.place->field, f.place->row) : nullptr});
+    return problems;
 }
 
 void Page::forgetStored() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <tuple>
 
 class QHBoxLayout;
@@ -122,9 +123,10 @@ public:
     Page(PageHost& host, const QString& formName, QWidget* parent = nullptr);
     QString formName() const { return objectName(); }
 
-    // Everything the page's rules find wrong, in the order the page checks it. Saves
+    // Everything the page's rules find wrong, in the order the page checks it: the rules of
+    // the report judge the saved report with this page written into a copy of it. Saves
     // nothing and shows nothing.
-    virtual QList<Problem> check() const { return {}; }
+    virtual QList<Problem> check() const;
     // Writes the page into the report. Checks nothing. A stored value whose box still shows
     // what loading put there stays as stored.
     virtual void save(store::Report& report) const;
@@ -133,9 +135,10 @@ public:
     // The stored values the page keeps without showing them, and rows it has no room for,
     // as they stand now; each with what the user reads.
     virtual std::vector<KeptValue> keptValues() const;
-    // Writes the page into another report (a copy of unsaved work), leaving what the page
-    // knows of the shared report as it is.
-    void saveCopy(store::Report& copy);
+    // Writes the page into another report (a copy of unsaved work, or one to judge), leaving
+    // what the page knows of the shared report as it is. Returns the bindings as that write
+    // left them, to find the box of a value of the copy (controlAt).
+    Bindings saveCopy(store::Report& copy, Rows rows = Rows::Filled) const;
     // Forgets what the page loaded, as for a new report.
     void forgetStored();
     // What the page writes and reads, control by control, in the order it writes them.
@@ -169,6 +172,9 @@ protected:
                      std::function<void()> beforeEachButton = {}, Fill fill = Fill::Stretch);
 
     void setBindings(Bindings bindings) { bindings_ = std::move(bindings); }
+    // While save() writes a copy (saveCopy), the rows it keeps; a page that writes another
+    // page too writes that page's copy then.
+    std::optional<Rows> copying() const { return copying_; }
     // The box still holds a stored value as loaded, which saving writes back unchanged.
     bool keepsStored(const QWidget* control) const {
         return pages::keepsStored(bindings_, control);
@@ -186,7 +192,10 @@ protected:
 
 private:
     PageHost& host_;
-    Bindings bindings_;
+    // Mutable so that a copy can be written through them and they are put back after.
+    mutable Bindings bindings_;
+    // Set while save() writes a copy: what it keeps of the lists.
+    mutable std::optional<Rows> copying_;
     QLabel* keptNote_ = nullptr;
     QList<QPointer<QWidget>> noted_;
 };

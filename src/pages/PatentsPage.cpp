@@ -87,24 +87,4 @@ void PatentsPage::Form_Load() {
     loadCodeList(rows, LB, QStringLiteral("LEIBIE"), QStringLiteral("form5"));
 }
 
-QList<Problem> PatentsPage::check() const {
-    QList<Problem> problems;
-    const double applied = numericValue(txtZls1);
-    const double granted = numericValue(txtZls2);
-    if (applied < numericValue(txtFm_SQ1) + numericValue(txtXx_SQ1))
-        problems.push_back(
-            {QStringLiteral("已申请专利数不得小于发明专利数与实用新型专利数的和"), txtFm_SQ1});
-    if (applied < numericValue(txtGw_SQ1))
-        problems.push_back({QStringLiteral("已申请专利数不得小于申请国外专利数"), txtGw_SQ1});
-    if (granted < numericValue(txtFm_SQ2) + numericValue(txtXx_SQ2))
-        problems.push_back(
-            {QStringLiteral("已授权专利数不得小于发明专利数与实用新型专利数的和"), txtZls2});
-    if (granted < numericValue(txtGw_SQ2))
-        problems.push_back({QStringLiteral("已授权专利数不得小于国外授权专利数"), txtZls2});
-    if (applied > 0 && txtName[0]->text().trimmed().isEmpty())
-        problems.push_back(
-            {QStringLiteral("必须填写专利情况,请在列表中填写专利情况!"), txtName[0]});
-    return problems;
-}
-
 } // namespace pages

@@ -16,8 +16,6 @@ class PatentsPage : public ResultPage {
 public:
     explicit PatentsPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     // The storage format of the patent dates: no leading zeros, as 2009-1-5.
     static QString dateFormat() { return QStringLiteral("yyyy-M-d"); }
 

@@ -1,5 +1,6 @@
 #include "PublicationsPage.h"
 
+#include "store/Rules.h"
 #include "store/ui/Dialogs.h"
 
 #include <QAbstractButton>
@@ -106,7 +107,7 @@ void PublicationsPage::indexedCount_Change() {
 
 QString PublicationsPage::indexedRule() const {
     if (numericValue(txt1) < numericValue(Text3))
-        return QStringLiteral("已发表论文数应大于 SCI、EI、ISTP收录数总计 ");
+        return store::rules::indexedPapersMessage();
     return {};
 }
 
@@ -124,20 +125,6 @@ bool PublicationsPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return ResultPage::eventFilter(watched, event);
-}
-
-QList<Problem> PublicationsPage::check() const {
-    QList<Problem> problems;
-    if (const QString message = indexedRule(); !message.isEmpty())
-        problems.push_back({message, txt5});
-    const double total = numericValue(txt1);
-    if (total != numericValue(txt2) + numericValue(txt3) + numericValue(txt4))
-        problems.push_back(
-            {QStringLiteral("国外刊物，国内刊物，会议宣读总和应等于论著总数！"), txt2});
-    if (total > 0 && txtName[0]->text().trimmed().isEmpty())
-        problems.push_back(
-            {QStringLiteral("必须填写发表论著情况,请在列表中填写发表论著情况!"), txtName[0]});
-    return problems;
 }
 
 } // namespace pages

@@ -16,8 +16,6 @@ class PublicationsPage : public ResultPage {
 public:
     explicit PublicationsPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     QLineEdit* txt1; // published papers; also fed by the work indicators page
     QLineEdit* txt2;
     QLineEdit* txt3;

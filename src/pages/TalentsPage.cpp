@@ -95,19 +95,4 @@ void TalentsPage::txtJS_1_Change() {
     txtJS->setText(sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end())).toPlainText());
 }
 
-QList<Problem> TalentsPage::check() const {
-    QList<Problem> problems;
-    const Decimal trained = sumOf(QList<QLineEdit*>(txtRC_1.begin(), txtRC_1.end()));
-    const Decimal promoted = sumOf(QList<QLineEdit*>(txtJS_1.begin(), txtJS_1.end()));
-    const Decimal total = store::numberValue(txtRC->text());
-    if (total != trained)
-        problems.push_back({QStringLiteral("培养人才各项之和应与培养人才总数相等！"), txtRC_1[0]});
-    if (total > Decimal() && txtName[0]->text().trimmed().isEmpty())
-        problems.push_back(
-            {QStringLiteral("必须填写人才培养情况,请在列表中填写人才培养情况!"), txtName[0]});
-    if (store::numberValue(txtJS->text()) != promoted)
-        problems.push_back({QStringLiteral("晋升职称各项之和应与晋升职称总数相等！"), txtJS_1[0]});
-    return problems;
-}
-
 } // namespace pages

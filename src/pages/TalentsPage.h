@@ -17,8 +17,6 @@ class TalentsPage : public ResultPage {
 public:
     explicit TalentsPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-
     QLineEdit* txtRC;                  // trained people; read-only, fed by the work indicators page
     std::array<QLineEdit*, 4> txtRC_1; // postdoctoral, doctor, master, bachelor
     QLineEdit* txtJS;                  // promoted; computed

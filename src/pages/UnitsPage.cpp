@@ -26,14 +26,12 @@ struct Count {
 struct Breakdown {
     const char* control;
     const char16_t* heading;
-    const char16_t* mismatch;
     std::vector<Count> counts;
 };
 
 const Breakdown kBreakdowns[] = {
     {"txtZS_1",
      u"按职称分",
-     u"按职称各项之和与参与项目研发人员总数不相符",
      {{u"正高级", field::ZHCH_ZHG},
       {u"副高级", field::CYYF_FG},
       {u"中级", field::CYYF_ZHJ},
@@ -41,14 +39,12 @@ const Breakdown kBreakdowns[] = {
       {u"无职称", field::CYYF_WU}}},
     {"txtZS_2",
      u"按学位分",
-     u"按学位各项之和与参与项目研发人员总数不相符",
      {{u"博士", field::XW_BSH},
       {u"硕士", field::XW_SSH},
       {u"学士", field::XW_XSH},
       {u"其他", field::XW_QT}}},
     {"txtZS_3",
      u"按学历分",
-     u"按学历各项之和与参与项目研发人员总数不相符",
      {{u"研究生", field::XL_YJSH},
       {u"大学", field::XL_DX},
       {u"大专", field::XL_DZH},
@@ -185,37 +181,6 @@ void UnitsPage::breakdownChanged(int group, QLineEdit* box) {
     ui::clearIfNotNumeric(box);
     const auto& boxes = breakdowns_[static_cast<size_t>(group)];
     txtZS->setText(sumOf(QList<QLineEdit*>(boxes.begin(), boxes.end())).toPlainText());
-}
-
-QString UnitsPage::checkParticipantSums() const {
-    const auto mismatches = participantMismatches();
-    return mismatches.empty() ? QString() : mismatches.front().first;
-}
-
-// The last breakdown comes first: the total follows the breakdown edited last.
-std::vector<std::pair<QString, QLineEdit*>> UnitsPage::participantMismatches() const {
-    const Decimal total = store::numberValue(txtZS->text());
-    std::vector<std::pair<QString, QLineEdit*>> mismatches;
-    for (size_t g = breakdowns_.size(); g-- > 0;) {
-        const auto& boxes = breakdowns_[g];
-        const Decimal sum = sumOf(QList<QLineEdit*>(boxes.begin(), boxes.end()))
-                                .rounded(0, Decimal::Rounding::HalfEven);
-        if (sum != total)
-            mismatches.emplace_back(QString::fromUtf16(kBreakdowns[g].mismatch), boxes.front());
-    }
-    return mismatches;
-}
-
-QList<Problem> UnitsPage::check() const {
-    QList<Problem> problems;
-    const QString total = txtZS->text().trimmed();
-    if (total.isEmpty() || total == u"0")
-        problems.push_back(
-            {QStringLiteral("参与研发人员信息必须填写，参与研发人员总数不能为 \"0\"。"),
-             breakdowns_[0][0]});
-    for (const auto& [message, box] : participantMismatches())
-        problems.push_back({message, box});
-    return problems;
 }
 
 } // namespace pages

@@ -20,10 +20,6 @@ class UnitsPage : public Page {
 public:
     explicit UnitsPage(PageHost& host, QWidget* parent = nullptr);
 
-    QList<Problem> check() const override;
-    // "" when every breakdown adds up to the total, else the message of the last that does not.
-    QString checkParticipantSums() const;
-
     static constexpr int kUnits = 4; // row 0 is the main unit, filled by the main window
     QLineEdit* txtDW(int row) const;
     // The first row is the main unit's, as the first page names it.
@@ -42,7 +38,6 @@ public:
     QPushButton* cmdNext;
 
 private:
-    std::vector<std::pair<QString, QLineEdit*>> participantMismatches() const;
     void breakdownChanged(int group, QLineEdit* box);
 
     RowGrid* units_;

@@ -1,5 +1,6 @@
 #include "ReportGenerator.h"
 
+#include "ReportBinding.h"
 #include "WordDocument.h"
 #include "store/ErrorLog.h"
 #include "store/FileName.h"
@@ -7,11 +8,13 @@
 #include "store/PlanCategory.h"
 #include "store/ReportReader.h"
 #include "store/SafeFile.h"
+#include "store/XmlDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -59,10 +62,22 @@ bool isBinaryWordFile(const QString& path) {
            file.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1");
 }
 
-// Reads "Data.xml" afresh; a result when the run stops here.
+// Reads "Data.xml" afresh; a result when the run stops here. *dataDigest is the digest of the
+// very bytes the model was read from.
 std::optional<ReportResult> readData(store::Report& data, const QString& reportBaseName,
-                                     std::optional<Failure>* failure) {
-    data = store::ReportReader::readFile(store::dataFilePath());
+                                     std::optional<Failure>* failure,
+                                     QString* dataDigest = nullptr) {
+    // A missing or unreadable file reads as an empty document, refused just below.
+    QByteArray bytes;
+    QFile file(store::dataFilePath());
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (dataDigest)
+        *dataDigest = sha256Hex(bytes);
+    auto doc = std::make_unique<store::XmlDocument>();
+    doc->loadBytes(bytes);
+    bytes.clear(); // the tree takes several times its size
+    data = store::ReportReader::read(std::move(doc));
     if (data.document().documentElement().name() != store::element::Data.utf8()) {
         ReportResult r;
         r.outcome = ReportResult::Outcome::NoReportData;
@@ -136,7 +151,8 @@ QString innovationTemplatePath() {
 ReportResult Report2Word(const QString& reportBaseName) {
     store::Report data;
     std::optional<Failure> failure;
-    if (auto stop = readData(data, reportBaseName, &failure))
+    QString dataDigest;
+    if (auto stop = readData(data, reportBaseName, &failure, &dataDigest))
         return failure ? failed(*failure) : *stop;
 
     const QString fileBase = store::safeFileName(reportBaseName);
@@ -174,11 +190,19 @@ ReportResult Report2Word(const QString& reportBaseName) {
                  why, store::kErrPermissionDenied});
         return failed({QStringLiteral("结项报告没有生成。\n") + why, why, store::kErrFileAccess});
     }
+    // Without the record the report cannot be shown to match its data, and the submit would
+    // ask for it again.
+    const QString unrecorded = recordBinding(bindingFilePath(), dataDigest, reportPath);
+    if (!unrecorded.isEmpty())
+        return failed({QStringLiteral("结项报告已写入，但无法记录它所依据的数据，请重新生成。\n") +
+                           unrecorded,
+                       unrecorded, store::kErrFileAccess});
 
     result.outcome = ReportResult::Outcome::Generated;
     result.reportPath = reportPath;
     result.message =
         QStringLiteral("结项报告已生成，请继续提交工作报告和技术报告，然后点击提交生成上报文件！");
+    result.notice = lostNotice;
     if (!lostNotice.isEmpty())
         result.message += u'\n' + lostNotice;
     return result;

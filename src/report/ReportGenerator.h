@@ -30,6 +30,9 @@ struct ReportResult {
     // written into its closing section is not in the new one; the message says so.
     bool closingSectionLost = false;
     QStringList missingFields; // assigned form fields the template lacks, skipped
+    // What message adds after the success text, "" when nothing: the submit page names the
+    // documents still missing in its own success text and then shows this.
+    QString notice;
 };
 
 // Generates report base name + ".doc" in the work folder (the name made safe for a file
@@ -38,7 +41,8 @@ struct ReportResult {
 // present, over that. A failure to make the backup, read the template or write the report
 // stops the run with nothing announced as done; such failures are also logged (module
 // "DATA_MOD", procedure "Report2Word"). A missing Data root stops it before any file is
-// touched.
+// touched. A written report is recorded with the digest of the "Data.xml" bytes it was printed
+// from (ReportBinding.h); when that record cannot be written the run counts as failed.
 ReportResult Report2Word(const QString& reportBaseName);
 
 // The report Report2Word would write now, made in memory: no file is written, no backup is

@@ -40,6 +40,7 @@ void loadAllPages(frmMain& window) {
         return;
     }
     fillPages(window, store::getReport());
+    window.notePagesFilled(true);
 }
 
 } // namespace shell

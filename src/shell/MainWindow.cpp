@@ -17,6 +17,7 @@
 #include "pages/PublicationsPage.h"
 #include "pages/TalentsPage.h"
 #include "pages/UnitsPage.h"
+#include "store/Rules.h"
 #include "store/ui/Dialogs.h"
 #include "submit/Form17.h"
 #include "submit/SaveCommand.h"
@@ -348,11 +349,7 @@ int buttonOf(const QString& formName) {
 } // namespace
 
 QString frmMain::pageCaption(const QString& formName) const {
-    const int index = buttonOf(formName);
-    for (const ButtonSpec& b : buttonColumn())
-        if (b.index == index)
-            return QString::fromUtf16(b.caption).trimmed();
-    return formName;
+    return store::rules::pageCaption(formName);
 }
 
 void frmMain::showProblem(const QString& formName, QWidget* control) {

@@ -3,10 +3,12 @@
 
 #include "LoadAllPages.h"
 #include "OpenPackage.h"
+#include "report/ReportBinding.h"
 #include "store/TextUtil.h"
 #include "store/XmlDocument.h"
 #include "store/ui/Dialogs.h"
 #include "store/ui/Widgets.h"
+#include "submit/Form17.h"
 #include "submit/Zip.h"
 
 #include "pages/BasicsPage.h"
@@ -93,8 +95,8 @@ void frmMain::ClearData() {
 
 void frmMain::mnuFileNew_Click() {
     const QString folder = store::workFolder();
-    removeFiles(folder,
-                {QStringLiteral("*.xml"), QStringLiteral("*.doc"), QStringLiteral("*.bak")});
+    removeFiles(folder, {QStringLiteral("*.xml"), QStringLiteral("*.doc"), QStringLiteral("*.bak"),
+                         report::bindingFileName()});
     removeFiles(store::attachFolder(), {QStringLiteral("*")});
     ClearData();
     // Without the template the next page save starts the report document afresh.
@@ -161,6 +163,9 @@ void frmMain::openSubmissionFile(const QString& chosen) {
     notePagesFilled(true);
     if (pages::BasicsPage* form1 = basicsPage())
         setReportBaseName(form1->reportBaseName());
+    // The list on the submit page speaks of the report just opened, its Word report included.
+    if (auto* submitPage = qobject_cast<submit::Form17*>(existingPage(QStringLiteral("Form17"))))
+        submitPage->checkAll();
 }
 
 } // namespace shell

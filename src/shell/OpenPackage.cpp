@@ -1,5 +1,6 @@
 #include "OpenPackage.h"
 
+#include "report/ReportBinding.h"
 #include "store/FileError.h"
 #include "store/Paths.h"
 #include "store/SafeFile.h"
@@ -18,8 +19,8 @@ namespace {
 
 const QString kNotAReport = QStringLiteral("所选文件不是有效的上报文件");
 
-QString unwritableFolder(const QString& systemText) {
-    return QStringLiteral("无法在程序文件夹中写入（%1）").arg(store::fileFailureCause(systemText));
+QString unwritableFolder(const QString& systemText, const QString& folder) {
+    return QStringLiteral("无法在%1中写入（%2）").arg(folder, store::fileFailureCause(systemText));
 }
 
 // Renames that can be undone in reverse order, so a failure halfway leaves the working
@@ -49,7 +50,8 @@ QString openStagingPrefix() {
     return QStringLiteral(".open-");
 }
 
-StagedPackage::StagedPackage(const QString& path) {
+StagedPackage::StagedPackage(const QString& path, const QString& folderName)
+    : folderName_(folderName) {
     check(path);
 }
 
@@ -57,6 +59,11 @@ StagedPackage::~StagedPackage() = default;
 
 bool StagedPackage::fail(const QString& message, const QString& detail) {
     failure_ = {message, detail};
+    return false;
+}
+
+bool StagedPackage::failWriting(const QString& systemText, const QString& detail) {
+    failure_ = {unwritableFolder(systemText, folderName_), detail, true};
     return false;
 }
 
@@ -73,12 +80,12 @@ void StagedPackage::check(const QString& path) {
     staging_ = std::make_unique<QTemporaryDir>(
         store::workPath(openStagingPrefix() + QStringLiteral("XXXXXX")));
     if (!staging_->isValid()) {
-        fail(unwritableFolder(staging_->errorString()), staging_->errorString());
+        failWriting(staging_->errorString(), staging_->errorString());
         return;
     }
     const QString unpacked = staging_->filePath(QStringLiteral("package"));
     if (!QDir().mkdir(unpacked)) {
-        fail(unwritableFolder(QString()));
+        failWriting(QString());
         return;
     }
 
@@ -92,7 +99,7 @@ void StagedPackage::check(const QString& path) {
         fail(QStringLiteral("所选文件超出上报文件允许的大小"), extracted.message);
         return;
     case Stop::WriteFailed:
-        fail(unwritableFolder(extracted.systemText), extracted.message);
+        failWriting(extracted.systemText, extracted.message);
         return;
     case Stop::None:
         break;
@@ -115,7 +122,7 @@ void StagedPackage::check(const QString& path) {
     }
     QFile reportFile(reportPath);
     if (!reportFile.open(QIODevice::ReadOnly)) {
-        fail(unwritableFolder(reportFile.errorString()), reportFile.errorString());
+        failWriting(reportFile.errorString(), reportFile.errorString());
         return;
     }
     const QByteArray bytes = reportFile.readAll();
@@ -153,7 +160,7 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
          {unpacked + QStringLiteral("/Data.xml"), stage.filePath(QStringLiteral("Data.xml"))}) {
         const QString error = store::writeFileAtomically(copy, reportBytes_);
         if (!error.isEmpty())
-            return {unwritableFolder(error), error};
+            return {unwritableFolder(error, folderName_), error, true};
     }
     const QString wordReport = unpacked + QStringLiteral("/1.doc");
     const bool hasWordReport = QFileInfo(wordReport).isFile();
@@ -161,14 +168,24 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
         const QString error =
             store::copyFileAtomically(wordReport, stage.filePath(QStringLiteral("report.doc")));
         if (!error.isEmpty())
-            return {unwritableFolder(error), error};
+            return {unwritableFolder(error, folderName_), error, true};
+    }
+    // The package's record of what its report was printed from replaces the current one; a
+    // package without one leaves none, so its report is not taken for the current one's.
+    const QString record = unpacked + u'/' + report::bindingFileName();
+    const bool hasRecord = QFileInfo(record).isFile();
+    if (hasRecord) {
+        const QString error =
+            store::copyFileAtomically(record, stage.filePath(report::bindingFileName()));
+        if (!error.isEmpty())
+            return {unwritableFolder(error, folderName_), error, true};
     }
 
     // Then only renames inside the work folder, undone together on failure.
     Moves moves;
     const auto failed = [&](const QString& what) {
         moves.undo();
-        return OpenFailure{unwritableFolder(QString()), what};
+        return OpenFailure{unwritableFolder(QString(), folderName_), what, true};
     };
     if (!QDir().mkdir(stage.filePath(QStringLiteral("old"))))
         return failed(QStringLiteral("mkdir old"));
@@ -178,6 +195,10 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
         if (!moves.move(programDir.filePath(name), stage.filePath(QStringLiteral("old/") + name)))
             return failed(name);
     }
+    const QString workRecord = report::bindingFilePath();
+    if (QFileInfo::exists(workRecord) &&
+        !moves.move(workRecord, stage.filePath(QStringLiteral("old/") + report::bindingFileName())))
+        return failed(workRecord);
     const QString attach = store::attachFolder();
     if (QFileInfo::exists(attach) &&
         !moves.move(attach, stage.filePath(QStringLiteral("old-attach"))))
@@ -189,6 +210,8 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     if (hasWordReport &&
         !moves.move(stage.filePath(QStringLiteral("report.doc")), programDir.filePath(reportName)))
         return failed(reportName);
+    if (hasRecord && !moves.move(stage.filePath(report::bindingFileName()), workRecord))
+        return failed(workRecord);
     return {};
 }
 
@@ -220,8 +243,10 @@ void removeLeftovers(const QString& workFolder) {
     }
     // The unpacker's partial entries, packages being written, and the temporary files of
     // replaced writes: the target's name followed by six random letters and digits.
-    const QRegularExpression partial(QStringLiteral(
-        R"(^(\.extract-[A-Za-z0-9]{6}|\.esp-writing-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)"));
+    const QRegularExpression partial(
+        QStringLiteral(
+            R"(^(\.extract-[A-Za-z0-9]{6}|\.esp-writing-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|%1|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)")
+            .arg(QRegularExpression::escape(report::bindingFileName())));
     for (const QString& path : {workFolder, attach}) {
         const QDir dir(path);
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {

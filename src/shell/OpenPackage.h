@@ -21,6 +21,9 @@ QString openStagingPrefix();
 struct OpenFailure {
     QString message; // for the user, in Chinese; "" when nothing failed
     QString detail;  // the technical text for the error log, if any
+    // The folder the package is unpacked into could not be written: the package itself may
+    // be sound.
+    bool folderUnwritable = false;
 };
 
 // A package unpacked into a staging folder of the work folder, with its report
@@ -28,8 +31,10 @@ struct OpenFailure {
 // has been touched; dropping it removes the staging folder.
 class StagedPackage {
 public:
-    // Unpacks and checks the package at path.
-    explicit StagedPackage(const QString& path);
+    // Unpacks and checks the package at path in the work folder, which a failure to write
+    // names as folderName.
+    explicit StagedPackage(const QString& path,
+                           const QString& folderName = QStringLiteral("程序文件夹"));
     ~StagedPackage();
     StagedPackage(const StagedPackage&) = delete;
     StagedPackage& operator=(const StagedPackage&) = delete;
@@ -40,18 +45,21 @@ public:
     const store::XmlDocument& document() const { return *doc_; }
 
     // Makes the package the working report: its files into "attach", its report document
-    // to "Data.xml" (in GB2312) and its Word report to reportName in the work folder; the
-    // old report's "*.xml" and "*.doc" files go. Everything that needs disk space is
+    // to "Data.xml" (in GB2312), its Word report to reportName in the work folder and its
+    // record of what that report was printed from in place of the current one (none when it
+    // has none); the old report's "*.xml" and "*.doc" files go. Everything that needs disk space is
     // written before anything is removed, so a failure leaves the current work as it was.
     OpenFailure replaceWorkingFiles(const QString& reportName);
 
 private:
     bool fail(const QString& message, const QString& detail = QString());
+    bool failWriting(const QString& systemText, const QString& detail = QString());
     void check(const QString& path);
 
     std::unique_ptr<QTemporaryDir> staging_;
     std::unique_ptr<store::XmlDocument> doc_;
     QByteArray reportBytes_; // "Data.xml" as it goes into the work folder
+    QString folderName_;
     OpenFailure failure_;
 };
 

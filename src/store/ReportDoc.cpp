@@ -33,6 +33,11 @@ void setReport(Report report) {
     shared() = std::make_unique<Report>(std::move(report));
 }
 
+Report copyOfReport() {
+    // The writer keeps the shared report's document in step with its model at every save.
+    return ReportReader::read(getReport().document().clone());
+}
+
 namespace save {
 
 XmlNode dataElement(XmlDocument& doc) {

@@ -16,6 +16,9 @@ Report& getReport();
 void discardReport();
 // Makes this the shared report, as a recovered copy of unsaved work becomes it.
 void setReport(Report report);
+// A report of its own with what the shared report holds, to write a page into and judge
+// without touching the shared one.
+Report copyOfReport();
 
 // The save convention every page follows.
 namespace save {

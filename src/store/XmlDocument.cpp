@@ -202,6 +202,12 @@ void XmlDocument::load(const QString& path) {
         doc_.reset();
 }
 
+std::unique_ptr<XmlDocument> XmlDocument::clone() const {
+    auto copy = std::make_unique<XmlDocument>();
+    copy->doc_.reset(doc_);
+    return copy;
+}
+
 bool XmlDocument::loadBytes(const QByteArray& bytes) {
     doc_.reset();
     if (parse(doc_, ParseBuffer(), bytes))

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 #include <pugixml.hpp>
 
 #include <stdexcept>
@@ -62,6 +64,8 @@ public:
 
     bool isEmpty() const { return !doc_.first_child(); }
     void clear() { doc_.reset(); }
+    // A document of its own with the same content.
+    std::unique_ptr<XmlDocument> clone() const;
 
     XmlNode documentElement() const { return doc_.document_element(); }
     XmlNode root() const { return doc_; }

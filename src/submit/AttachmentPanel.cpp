@@ -140,6 +140,15 @@ QList<pages::Problem> AttachmentPanel::check() const {
     return problems;
 }
 
+QStringList AttachmentPanel::missingRequired() {
+    QStringList missing;
+    for (const auto& [target, caption] :
+         {std::pair{u"gzbg.doc", u"工作报告"}, std::pair{u"jsbg.doc", u"技术报告"}})
+        if (!QFileInfo::exists(store::workPath(QString::fromUtf16(target))))
+            missing << QString::fromUtf16(caption);
+    return missing;
+}
+
 void AttachmentPanel::pickAttachment(const Attachment& a) {
     ui::FileDialogOptions options;
     options.filter = QStringLiteral("Word或PDF文档|*.doc;*.docx;*.wps;*.pdf|所有文件|*");

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
 
     // The two required documents not chosen yet.
     QList<pages::Problem> check() const;
+    // Their captions ("工作报告", "技术报告"), in that order.
+    static QStringList missingRequired();
     // Shows each attachment as it is on disk now.
     void refresh();
 

@@ -27,7 +27,8 @@ public:
 
     // The page owns no part of the report document.
     QString saveFun() override { return {}; }
-    // The report not generated yet, and the two required documents not chosen yet.
+    // The report not generated yet or not printed from the saved report, and the two required
+    // documents not chosen yet.
     QList<pages::Problem> check() const override;
 
     // Checks every page and what lies between them, and lists every problem in lstProblems;

@@ -1,16 +1,14 @@
 #include "ReportActions.h"
 
+#include "AttachmentPanel.h"
 #include "PreviewDialog.h"
 #include "Refuse.h"
-#include "report/ReportGenerator.h"
 #include "store/FileName.h"
 #include "store/Paths.h"
-#include "store/ReportReader.h"
 #include "store/ui/Dialogs.h"
 #include "store/ui/Widgets.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QUrl>
@@ -21,8 +19,29 @@ namespace submit {
 namespace {
 
 const QString kMakeReportCaption = QStringLiteral("生成结项报告(&R)");
+const QString kNotGenerated = QStringLiteral("您还未生成结项报告，请生成完毕后再提交！");
+
+// Names only the documents the user still has to hand in.
+QString generatedMessage(const report::ReportResult& result) {
+    const QStringList missing = AttachmentPanel::missingRequired();
+    QString text = missing.isEmpty()
+                       ? QStringLiteral("结项报告已生成，请点击提交生成上报文件！")
+                       : QStringLiteral("结项报告已生成，请继续提交%1，然后点击提交生成上报文件！")
+                             .arg(missing.join(u'和'));
+    if (!result.notice.isEmpty())
+        text += u'\n' + result.notice;
+    return text;
+}
 
 } // namespace
+
+QString reportHeldOpenMessage() {
+    return QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。");
+}
+
+QString staleReportMessage() {
+    return QStringLiteral("数据在生成结项报告后已修改，请重新生成结项报告");
+}
 
 ReportActions::DocumentOpener& ReportActions::documentOpener() {
     static DocumentOpener opener = [](const QString& path) {
@@ -66,9 +85,18 @@ ReportActions::ReportActions(pages::PageHost& host, pages::Page& page)
 }
 
 QList<pages::Problem> ReportActions::check() const {
-    if (QFileInfo::exists(reportPath()))
-        return {};
-    return {{QStringLiteral("您还未生成结项报告，请生成完毕后再提交！"), cmdMakeReport}};
+    const report::Binding b = binding();
+    if (b == report::Binding::NoReport)
+        return {{kNotGenerated, cmdMakeReport}};
+    if (b == report::Binding::ReportUnreadable)
+        return {{reportHeldOpenMessage(), cmdMakeReport}};
+    if (report::isStale(b))
+        return {{staleReportMessage(), cmdMakeReport}};
+    return {};
+}
+
+report::Binding ReportActions::binding() const {
+    return report::judgeBinding(store::dataFilePath(), reportPath(), report::bindingFilePath());
 }
 
 void ReportActions::showFindings(const QList<pages::Finding>& findings) {
@@ -82,7 +110,21 @@ void ReportActions::showFindings(const QList<pages::Finding>& findings) {
 }
 
 int ReportActions::checkAll() {
-    showFindings(pages::checkReport(host_));
+    QList<pages::Finding> findings = pages::checkReport(host_);
+    // The page's own problems concern files on disk, not what the pages hold, so they are listed
+    // even when the report-wide check leaves the pages out; before the notices, once.
+    auto at = std::find_if(findings.begin(), findings.end(),
+                           [](const pages::Finding& f) { return f.notice; });
+    for (const pages::Problem& p : page_.check()) {
+        const bool listed =
+            std::any_of(findings.begin(), findings.end(), [&](const pages::Finding& f) {
+                return f.formName == page_.formName() && f.problem.control == p.control &&
+                       f.problem.message == p.message;
+            });
+        if (!listed)
+            at = std::next(findings.insert(at, {page_.formName(), p}));
+    }
+    showFindings(findings);
     return static_cast<int>(findings_.size());
 }
 
@@ -104,13 +146,10 @@ bool ReportActions::stopForProblems(const QList<pages::Finding>& findings, const
     return true;
 }
 
-// Only pages that hold this run's report say anything about it; after a restart the pages are
-// empty while the saved report may be complete. What the saved report lacks counts always.
+// After a restart the pages are empty while the saved report may be complete: the check then
+// judges the saved report as it stands.
 QList<pages::Finding> ReportActions::pageFindings(bool withOwn) {
-    QList<pages::Finding> findings =
-        host_.pagesHoldReport()
-            ? pages::checkReport(host_)
-            : pages::completenessProblems(store::ReportReader::readFile(store::dataFilePath()));
+    QList<pages::Finding> findings = pages::checkReport(host_);
     if (!withOwn)
         findings.erase(std::remove_if(findings.begin(), findings.end(),
                                       [this](const pages::Finding& f) {
@@ -120,28 +159,64 @@ QList<pages::Finding> ReportActions::pageFindings(bool withOwn) {
     return findings;
 }
 
+QList<pages::Finding> ReportActions::submitFindings() {
+    QList<pages::Finding> findings = pageFindings(true);
+    // check() gives at most one problem on the button, and with a report it is its standing.
+    if (binding() != report::Binding::NoReport)
+        findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                      [this](const pages::Finding& f) {
+                                          return f.formName == page_.formName() &&
+                                                 f.problem.control == cmdMakeReport;
+                                      }),
+                       findings.end());
+    return findings;
+}
+
+report::ReportResult ReportActions::generate(bool open) {
+    const ui::WaitCursor wait;
+    cmdMakeReport->setEnabled(false);
+    cmdMakeReport->setText(QStringLiteral("正在生成..."));
+    cmdMakeReport->repaint();
+    const report::ReportResult result = report::Report2Word(host_.reportBaseName());
+    if (open && result.outcome == report::ReportResult::Outcome::Generated)
+        documentOpener()(result.reportPath);
+    cmdMakeReport->setText(kMakeReportCaption);
+    cmdMakeReport->setEnabled(true);
+    return result;
+}
+
 void ReportActions::cmdMakeReport_Click() {
     // The report itself is what this makes; the documents come after it.
     if (stopForProblems(pageFindings(false), QStringLiteral("生成结项报告")))
         return;
     ui::inform(&page_, QStringLiteral("如果有word文档打开，请先关闭所有打开的word文档!"));
-    report::ReportResult result;
-    {
-        const ui::WaitCursor wait;
-        cmdMakeReport->setEnabled(false);
-        cmdMakeReport->setText(QStringLiteral("正在生成..."));
-        cmdMakeReport->repaint();
-        result = report::Report2Word(host_.reportBaseName());
-        if (result.outcome == report::ReportResult::Outcome::Generated)
-            documentOpener()(result.reportPath);
-        cmdMakeReport->setText(kMakeReportCaption);
-        cmdMakeReport->setEnabled(true);
-    }
-    // Shown after the normal cursor is back, so the box never sits under the wait cursor.
-    if (result.outcome == report::ReportResult::Outcome::Failed)
+    // Messages come after the normal cursor is back, so no box sits under the wait cursor.
+    const report::ReportResult result = generate(true);
+    if (result.outcome == report::ReportResult::Outcome::Failed) {
         refuse(&page_, result.message);
-    else
+    } else if (result.outcome == report::ReportResult::Outcome::Generated) {
+        checkAll();
+        ui::inform(&page_, generatedMessage(result));
+    } else {
         ui::inform(&page_, result.message);
+    }
+}
+
+bool ReportActions::regenerate() {
+    const report::ReportResult result = generate(false);
+    if (result.outcome != report::ReportResult::Outcome::Generated) {
+        refuse(&page_, result.message);
+        return false;
+    }
+    checkAll();
+    // The department's opinion that could not be carried over is for the user to write again.
+    if (!result.notice.isEmpty())
+        ui::inform(&page_, result.notice);
+    if (binding() != report::Binding::Matches) {
+        refuse(&page_, staleReportMessage());
+        return false;
+    }
+    return true;
 }
 
 void ReportActions::cmdOpenSQS_Click() {

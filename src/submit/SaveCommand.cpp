@@ -33,7 +33,8 @@ QString proposedPackageName(const QString& reportBaseName) {
 }
 
 PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const QString& module,
-                          const QString& procedure, QString* chosen) {
+                          const QString& procedure, QString* chosen,
+                          const std::function<bool()>& stagedReady) {
     ui::FileDialogOptions options;
     options.title = QStringLiteral("保存上报文件");
     options.filter = QStringLiteral("上报文件|*.esp");
@@ -58,6 +59,8 @@ PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const 
     *chosen = ui::saveFileName(parent, options);
     if (chosen->isEmpty())
         return PackageWrite::Cancelled;
+    if (stagedReady && !stagedReady())
+        return PackageWrite::Failed;
     if (!ZipData(parent, *chosen))
         return PackageWrite::Failed;
     ui::rememberPackageFolder(*chosen);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace submit {
@@ -21,8 +23,11 @@ enum class PackageWrite { Written, Cancelled, Failed };
 // folder of the last package and the archive is written through ZipData; ".esp" is added to a
 // name typed without it. A failure before the dialog is reported under module
 // and procedure; a failed archive shows the writer's message. *chosen is the path written.
+// stagedReady, when given, judges the staged files once the file is chosen, just before they
+// are packed; false fails the write (it has told the user why).
 PackageWrite writePackage(QWidget* parent, const QString& reportBaseName, const QString& module,
-                          const QString& procedure, QString* chosen);
+                          const QString& procedure, QString* chosen,
+                          const std::function<bool()>& stagedReady = {});
 
 // The save command every page's "保存" runs once the page saved: stages "Data.xml", asks
 // where to write the submission file (suggesting the report base name) and writes it.

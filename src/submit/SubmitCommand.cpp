@@ -4,6 +4,7 @@
 #include "ReportActions.h"
 #include "SaveCommand.h"
 #include "pages/CrossPageRules.h"
+#include "report/ReportBinding.h"
 #include "store/ErrorLog.h"
 #include "store/FileError.h"
 #include "store/Manifest.h"
@@ -27,6 +28,8 @@ namespace submit {
 namespace {
 
 const QString kNotYetWritten = QStringLiteral("上报文件尚未生成");
+const QString kAskRegenerate = QStringLiteral("数据在生成结项报告后已修改，结项报告与数据不一致。\n"
+                                              "是否重新生成结项报告并提交？选“否”则不提交。");
 const QString kWrittenTo = QStringLiteral("上报文件所在路径:");
 // A staging folder left by an interrupted submit may be removed.
 constexpr char kStagingPrefix[] = ".attach-staging-";
@@ -81,17 +84,20 @@ SubmitCommand::SubmitCommand(pages::PageHost& host, QWidget* page, ReportActions
 bool SubmitCommand::stageDocuments() {
     struct Staged {
         QString source;
-        const char16_t* stagedName;
-        const char16_t* code;
+        QString stagedName;
+        const char16_t* code; // nullptr: not a document of the manifest
         QString manifestName;
     };
     const QString reportPath = report_.reportPath();
     const Staged documents[] = {
-        {reportPath, u"1.doc", u"1", QFileInfo(reportPath).fileName()},
-        {store::workPath(QStringLiteral("2.doc")), u"2.doc", u"2", QStringLiteral("2.doc")},
-        {store::workPath(QStringLiteral("gzbg.doc")), u"gzbg.doc", u"3",
+        {reportPath, QStringLiteral("1.doc"), u"1", QFileInfo(reportPath).fileName()},
+        // Travels with the report, so whoever opens the package can tell it matches its data.
+        {report::bindingFilePath(), report::bindingFileName(), nullptr, QString()},
+        {store::workPath(QStringLiteral("2.doc")), QStringLiteral("2.doc"), u"2",
+         QStringLiteral("2.doc")},
+        {store::workPath(QStringLiteral("gzbg.doc")), QStringLiteral("gzbg.doc"), u"3",
          QStringLiteral("gzbg.doc")},
-        {store::workPath(QStringLiteral("jsbg.doc")), u"jsbg.doc", u"4",
+        {store::workPath(QStringLiteral("jsbg.doc")), QStringLiteral("jsbg.doc"), u"4",
          QStringLiteral("jsbg.doc")},
     };
     const auto fail = [](const QString& why) {
@@ -112,10 +118,9 @@ bool SubmitCommand::stageDocuments() {
         // The report was checked for before; the attachments are optional here.
         if (!QFileInfo::exists(d.source))
             continue;
-        const CopyOutcome outcome =
-            copyOver(d.source, staging.filePath(QString::fromUtf16(d.stagedName)));
+        const CopyOutcome outcome = copyOver(d.source, staging.filePath(d.stagedName));
         if (outcome.sourceUnreadable) {
-            refuse(page_, QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。"));
+            refuse(page_, reportHeldOpenMessage());
             return false;
         }
         if (!outcome.error.isEmpty())
@@ -123,7 +128,9 @@ bool SubmitCommand::stageDocuments() {
         copied.push_back(&d);
     }
     for (const Staged* d : copied) {
-        const QString staged = staging.filePath(QString::fromUtf16(d->stagedName));
+        if (!d->code)
+            continue;
+        const QString staged = staging.filePath(d->stagedName);
         if (!store::writeManifest(QString::fromUtf16(d->code), QStringLiteral(".doc"),
                                   d->manifestName, QFileInfo(staged).size()))
             return false;
@@ -144,7 +151,7 @@ void SubmitCommand::cmdSubmit_Click() {
         return QFileInfo::exists(store::workPath(QString::fromUtf16(name)));
     };
     // Everything that can refuse the submit is asked before "attach" is touched.
-    if (report_.stopForProblems(report_.pageFindings(true), QStringLiteral("提交")))
+    if (report_.stopForProblems(report_.submitFindings(), QStringLiteral("提交")))
         return;
     if (!QFileInfo::exists(report_.reportPath())) {
         refuse(page_, QStringLiteral("您还未生成结项报告，请生成完毕后再提交！"));
@@ -163,6 +170,15 @@ void SubmitCommand::cmdSubmit_Click() {
         refuse(page_, QStringLiteral("您还未上传技术报告，请上传完毕后再提交！"));
         return;
     }
+    // Asked last, so a "是" is not followed by a refusal it could not have foreseen.
+    const report::Binding binding = report_.binding();
+    if (binding == report::Binding::ReportUnreadable) {
+        refuse(page_, reportHeldOpenMessage());
+        return;
+    }
+    if (report::isStale(binding) &&
+        (!ui::askYesNo(page_, kAskRegenerate, QStringLiteral("提示")) || !report_.regenerate()))
+        return;
     if (!stageDocuments())
         return;
 
@@ -181,10 +197,17 @@ QString SubmitCommand::SaveSQS() {
             pages::completenessProblems(store::ReportReader::readFile(store::dataFilePath())),
             QStringLiteral("提交")))
         return {};
+    // The staged files are what goes in: judged as the package will hold them.
+    const auto stagedMatches = [this] {
+        if (report::judgePackageFolder(store::attachFolder()) == report::Binding::Matches)
+            return true;
+        refuse(page_, staleReportMessage());
+        return false;
+    };
     QString chosen;
     const PackageWrite written =
         writePackage(page_, host_.reportBaseName(), QStringLiteral("Main_Form"),
-                     QStringLiteral("mnuFSave_Click"), &chosen);
+                     QStringLiteral("mnuFSave_Click"), &chosen, stagedMatches);
     if (written == PackageWrite::Cancelled)
         return {};
     if (written == PackageWrite::Failed) {

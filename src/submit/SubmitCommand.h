@@ -14,8 +14,9 @@ namespace submit {
 
 class ReportActions;
 
-// "生成上报文件": checks the report and the documents, stages the documents and their manifest
-// in "attach", writes the submission file and shows where it went. The widgets live on the
+// "生成上报文件": checks the report and the documents, asks to generate the report again when it
+// was not printed from the saved report, stages the documents, the report's record and the
+// manifest in "attach", writes the submission file and shows where it went. The widgets live on the
 // page, which lays them out.
 class SubmitCommand : public QObject {
     Q_OBJECT

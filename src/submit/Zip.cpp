@@ -1,5 +1,6 @@
 #include "Zip.h"
 
+#include "report/ReportBinding.h"
 #include "store/ErrorLog.h"
 #include "store/FileError.h"
 #include "store/SafeFile.h"
@@ -123,8 +124,8 @@ QStringList packageFiles(const QString& stagingFolder) {
     const QDir dir(stagingFolder);
     QStringList files{dir.filePath(QStringLiteral("1.doc")),
                       dir.filePath(QStringLiteral("Data.xml"))};
-    for (const QString& optional :
-         {QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")}) {
+    for (const QString& optional : {QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"),
+                                    QStringLiteral("jsbg.doc"), report::bindingFileName()}) {
         const QString path = dir.filePath(optional);
         if (QFileInfo(path).isFile())
             files << path;

@@ -29,7 +29,8 @@ constexpr char kTemporaryPrefix[] = ".esp-writing-";
 using ZipProgress = std::function<void(double)>;
 
 // The staged files of a package in their fixed order: "1.doc" and "Data.xml" always, then
-// "2.doc", "gzbg.doc" and "jsbg.doc" when they exist. Full paths.
+// "2.doc", "gzbg.doc", "jsbg.doc" and the report's record (report/ReportBinding.h) when they
+// exist. Full paths.
 QStringList packageFiles(const QString& stagingFolder = store::attachFolder());
 
 // Writes the ZIP archive at archivePath with one entry per listed file that exists, named by

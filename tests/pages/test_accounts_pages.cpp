@@ -535,7 +535,7 @@ TEST_F(AccountsTest, Form14ChecksRunInOrderBeforeAnythingIsWritten) {
     const QString priceMessage = QStringLiteral("请填写单价5万元及以上的大型仪器和成套设备！");
     page.txt1->setText(QStringLiteral("30"));
     page.txtName(1)->setText(QStringLiteral("离心机"));
-    page.txtDJ(6)->setText(QStringLiteral("0")); // a price below five in a row without a name
+    page.txtDJ(6)->setText(QStringLiteral("3")); // a price below five in a row without a name
     page.txtDJ(1)->setText(QStringLiteral("4.99"));
     struct Step {
         QString expected;
@@ -642,7 +642,8 @@ TEST_F(AccountsTest, Form15TotalFollowsTheBreakdownEditedLastAndSumsAreChecked) 
             }
         }
         EXPECT_EQ(page.txtZS->text(), QString::fromLatin1(c.total));
-        EXPECT_EQ(page.checkParticipantSums(), c.message) << c.total;
+        const QList<pages::Problem> problems = page.check();
+        EXPECT_EQ(problems.isEmpty() ? QString() : problems.front().message, c.message) << c.total;
     }
 
     UnitsPage page(host);

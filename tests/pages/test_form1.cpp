@@ -1,10 +1,10 @@
 #include "FakePages.h"
 #include "TestSupport.h"
 #include "pages/BasicsPage.h"
-#include "pages/UnitCode.h"
 #include "store/Clock.h"
 #include "store/Codec.h"
 #include "store/Paths.h"
+#include "store/UnitCode.h"
 #include "store/XmlDocument.h"
 
 #include <QApplication>
@@ -125,7 +125,7 @@ TEST(Form1Code, CreditCodeGivesTheOrganisationCodeItHolds) {
         SCOPED_TRACE(code.toStdString());
         EXPECT_EQ(BasicsPage::isValidEntpCode(code), c.problem);
         const QString organisation = QString::fromUtf16(c.organisationCode);
-        EXPECT_EQ(pages::storedUnitCode(code), organisation.isEmpty() ? code : organisation);
+        EXPECT_EQ(store::storedUnitCode(code), organisation.isEmpty() ? code : organisation);
     }
 }
 

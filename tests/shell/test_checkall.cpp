@@ -9,6 +9,9 @@
 #include "pages/PublicationsPage.h"
 #include "shell/MainWindow.h"
 #include "store/Paths.h"
+#include "store/ReportDoc.h"
+#include "store/ReportReader.h"
+#include "store/ReportWriter.h"
 #include "submit/Form17.h"
 
 #include <QApplication>
@@ -81,6 +84,16 @@ TEST_F(CheckAll, ACompleteReportListsOnlyWhatTheSubmitPageStillNeedsThenNothing)
     touch(w.reportBaseName() + QStringLiteral(".doc"));
     touch(QStringLiteral("gzbg.doc"));
     touch(QStringLiteral("jsbg.doc"));
+    // A report the program did not print cannot be shown to match the saved report.
+    EXPECT_EQ(
+        check(),
+        QStringList{u"【生成结项报告与提交】数据在生成结项报告后已修改，请重新生成结项报告"_qs});
+
+    const submit::Form17::DocumentOpener savedOpener = submit::Form17::documentOpener();
+    submit::Form17::documentOpener() = [](const QString&) {};
+    const auto seen = answerMessages([&] { submitPage()->cmdMakeReport->click(); });
+    submit::Form17::documentOpener() = savedOpener;
+    ASSERT_EQ(seen.size(), 2u) << texts(seen);
     EXPECT_EQ(check(), QStringList{u"未发现问题"_qs});
 }
 
@@ -119,6 +132,43 @@ TEST_F(CheckAll, ListsEveryProblemWithoutSavingAndAnEntryLeadsToItsBox) {
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(w.currentPage(), QStringLiteral("Form6"));
     EXPECT_EQ(QApplication::focusWidget(), publications->txt2);
+}
+
+// After a restart the pages are empty; the saved report is judged as it stands, by the same
+// rules, and generation refuses for exactly what the check lists.
+TEST_F(CheckAll, AfterARestartTheSavedReportIsJudgedAsItStands) {
+    {
+        store::Report saved = store::ReportReader::readFile(store::dataFilePath());
+        saved.editFields(store::form::jxbg)
+            .set(store::field::GWKW, store::FieldType::Int, QStringLiteral("99"));
+        store::ReportWriter::save(saved, store::dataFilePath());
+    }
+    store::discardReport();
+    shell::frmMain restarted;
+    restarted.show();
+    auto* page = qobject_cast<submit::Form17*>(restarted.page(QStringLiteral("Form17")));
+    ASSERT_NE(page, nullptr);
+    const QString problem =
+        u"【成果及成效—论著】国外刊物，国内刊物，会议宣读总和应等于论著总数！"_qs;
+    QStringList listed;
+    answerMessages([&] {
+        page->cmdCheckAll->click();
+        listed = entries(page->lstProblems);
+    });
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.front(), problem) << lines(listed);
+
+    const submit::Form17::DocumentOpener savedOpener = submit::Form17::documentOpener();
+    QStringList opened;
+    submit::Form17::documentOpener() = [&](const QString& path) { opened << path; };
+    const auto seen = answerMessages([&] { page->cmdMakeReport->click(); });
+    submit::Form17::documentOpener() = savedOpener;
+    ASSERT_EQ(seen.size(), 1u) << texts(seen);
+    EXPECT_EQ(
+        seen[0].text,
+        QStringLiteral("发现 1 个问题，已列在本页下方的列表中，请逐项修改后再生成结项报告。"));
+    EXPECT_EQ(entries(page->lstProblems), QStringList{problem});
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(CheckAll, MoreSpentThanReceivedIsFoundBetweenThePages) {

@@ -1,5 +1,7 @@
 #include "SubmitPageFixture.h"
 
+#include "report/ReportBinding.h"
+#include "store/Paths.h"
 #include "store/ZipArchive.h"
 
 #include <QComboBox>
@@ -97,6 +99,14 @@ QString Fixture::outsideFile(const QString& name, const QByteArray& bytes) {
 
 QStringList Fixture::attach() const {
     return QDir(folder.file(QStringLiteral("attach"))).entryList(QDir::Files, QDir::Name);
+}
+
+void Fixture::recordReport() {
+    EXPECT_EQ(
+        report::recordBinding(report::bindingFilePath(),
+                              report::sha256Hex(folder.read(QStringLiteral("Data.xml"))),
+                              store::workPath(window.reportBaseName() + QStringLiteral(".doc"))),
+        QString());
 }
 
 pages::BasicsPage* Fixture::form1() {

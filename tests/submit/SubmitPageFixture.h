@@ -73,6 +73,9 @@ struct Fixture {
                                    const QString& fileName = {});
     QString outsideFile(const QString& name, const QByteArray& bytes);
     QStringList attach() const;
+    // Records the report in the work folder as printed from the saved report, as generating
+    // does, for tests that put a report of their own there.
+    void recordReport();
     pages::BasicsPage* form1();
     void choosePlan(const QString& system, const QString& category);
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 using namespace submit_page;
 
@@ -114,6 +115,29 @@ TEST(ReportActionsGenerate, WritesTheReportFromTheSavedReportAndOpensIt) {
         EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfly_SJDWS")), QStringLiteral("12.50"));
         EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_SJZCZE")), c.expectedActual)
             << c.category.toStdString();
+    }
+}
+
+// The success text asks only for the documents not handed in yet.
+TEST(ReportActionsGenerate, TheSuccessMessageNamesOnlyTheDocumentsStillMissing) {
+    const std::pair<std::vector<const char*>, QString> cases[] = {
+        {{}, kGenerated},
+        {{"cmb_gzbg"},
+         QStringLiteral("结项报告已生成，请继续提交技术报告，然后点击提交生成上报文件！")},
+        {{"cmb_jsbg", "cmb_zpwj"},
+         QStringLiteral("结项报告已生成，请继续提交工作报告，然后点击提交生成上报文件！")},
+        {{"cmb_gzbg", "cmb_jsbg"}, QStringLiteral("结项报告已生成，请点击提交生成上报文件！")},
+    };
+    for (const auto& [uploaded, expected] : cases) {
+        Fixture f;
+        f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
+        for (const char* name : uploaded) {
+            auto* pick = f.page->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(pick, nullptr) << name;
+            ASSERT_TRUE(
+                f.press(pick, {}, f.outsideFile(QStringLiteral("chosen.pdf"), pdf(name))).empty());
+        }
+        EXPECT_EQ(texts(f.press(f.page->cmdMakeReport)), (QStringList{kCloseWord, expected}));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "SubmitPageFixture.h"
+#include "report/ReportBinding.h"
 #include "store/Manifest.h"
 #include "store/Paths.h"
 #include "submit/Zip.h"
@@ -117,9 +118,11 @@ TEST(SubmitCommand, TheWholeRoadFromGeneratingToThePackage) {
     QTemporaryDir out;
     const auto extracted = submit::extractPackage(target, out.path());
     ASSERT_TRUE(extracted.ok) << extracted.message.toStdString();
-    EXPECT_EQ(extracted.extracted, (QStringList{QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
-                                                QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"),
-                                                QStringLiteral("jsbg.doc")}));
+    EXPECT_EQ(extracted.extracted,
+              (QStringList{QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
+                           QStringLiteral("2.doc"), QStringLiteral("gzbg.doc"),
+                           QStringLiteral("jsbg.doc"), report::bindingFileName()}));
+    EXPECT_EQ(report::judgePackageFolder(out.path()), report::Binding::Matches);
     QFile staged(out.filePath(QStringLiteral("1.doc")));
     ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
     EXPECT_EQ(staged.readAll(), f.folder.read(kBase + QStringLiteral(".doc")));
@@ -138,6 +141,7 @@ TEST(SubmitCommand, WithoutAPhotoOkGoesOnAndThePackageHasNone) {
     f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
     writeDocuments(f, {kBase + QStringLiteral(".doc"), QStringLiteral("gzbg.doc"),
                        QStringLiteral("jsbg.doc")});
+    f.recordReport();
     const QString target = f.outside.filePath(QStringLiteral("a.esp"));
     const auto seen = f.press(f.page->cmdSubmit, {kOk}, target);
     ASSERT_EQ(seen.size(), 2u);
@@ -145,7 +149,8 @@ TEST(SubmitCommand, WithoutAPhotoOkGoesOnAndThePackageHasNone) {
     QTemporaryDir out;
     EXPECT_EQ(submit::extractPackage(target, out.path()).extracted,
               (QStringList{QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
-                           QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")}));
+                           QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc"),
+                           report::bindingFileName()}));
 }
 
 TEST(SubmitCommand, ThePositionNamesOnlyAFileActuallyWritten) {
@@ -153,6 +158,7 @@ TEST(SubmitCommand, ThePositionNamesOnlyAFileActuallyWritten) {
     f.folder.write(QStringLiteral("Data.xml"), kCompleteReport);
     writeDocuments(f, {kBase + QStringLiteral(".doc"), QStringLiteral("2.doc"),
                        QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")});
+    f.recordReport();
 
     // Cancelling the save dialog ends silently.
     EXPECT_TRUE(f.press(f.page->cmdSubmit, {}, QString()).empty());
@@ -195,6 +201,7 @@ TEST(SubmitCommand, AFullDiskNeverReportsASubmission) {
         for (const QString& name : {kBase + QStringLiteral(".doc"), QStringLiteral("2.doc"),
                                     QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")})
             f.folder.write(name, noise(c.documentBytes, ++seed));
+        f.recordReport();
         const QString target = f.outside.filePath(QStringLiteral("a.esp"));
         ASSERT_EQ(texts(f.press(f.page->cmdSubmit, {}, target)), QStringList{kSubmitted});
         QFile earlier(target);

@@ -225,6 +225,10 @@ TEST_F(ZipTest, PackageListsReportAndDocumentAlwaysAndOptionalFilesWhenPresent) 
           QStringLiteral("2.doc"), QStringLiteral("other.doc")},
          {QStringLiteral("1.doc"), QStringLiteral("Data.xml"), QStringLiteral("2.doc"),
           QStringLiteral("gzbg.doc"), QStringLiteral("jsbg.doc")}},
+        // The report's record travels with it.
+        {{QStringLiteral("report-digest.json"), QStringLiteral("1.doc")},
+         {QStringLiteral("1.doc"), QStringLiteral("Data.xml"),
+          QStringLiteral("report-digest.json")}},
     };
     for (const auto& c : cases) {
         QTemporaryDir staging;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace pages {
+namespace store {
 
 // What an 18-character unified social credit code tells about the organisation code it
 // contains (characters 9 to 17).
@@ -22,4 +22,4 @@ QString unitCodeProblem(const QString& code);
 // contains, otherwise the text as typed.
 QString storedUnitCode(const QString& code);
 
-} // namespace pages
+} // namespace store

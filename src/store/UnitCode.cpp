@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace pages {
+namespace store {
 namespace {
 
 // The credit code's alphabet leaves out I, O, Z, S and V, which are read as digits.
@@ -78,4 +78,4 @@ QString storedUnitCode(const QString& code) {
     return credit.organisationCode.isEmpty() ? code : credit.organisationCode;
 }
 
-} // namespace pages
+} // namespace store
