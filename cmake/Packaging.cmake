@@ -3,7 +3,8 @@
 # The program folder goes whole to /usr/lib/jxbg, where nobody but root writes: the program
 # then keeps its working files in each user's data folder. /usr/bin/jxbg points at it; the
 # desktop entry, the icon, the ".esp" file type and the AppStream description go where the
-# desktop looks for them. Debian's triggers refresh the desktop, file-type and icon caches.
+# desktop looks for them, the manual page where man looks. Debian's triggers refresh the
+# desktop, file-type and icon caches.
 
 find_package(Qt6 REQUIRED COMPONENTS Svg)
 
@@ -45,6 +46,19 @@ install(FILES ${desktop_dir}/${JXBG_APP_ID}.xml DESTINATION share/mime/packages)
 install(FILES ${desktop_dir}/${JXBG_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${desktop_dir}/${JXBG_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(DIRECTORY ${icon_dir}/ DESTINATION share/icons/hicolor)
+
+# The manual page with the program's version, compressed without name or time as Debian's
+# manual pages are.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(man_page ${CMAKE_BINARY_DIR}/man/jxbg.1)
+configure_file(${PROJECT_SOURCE_DIR}/resources/man/jxbg.1 ${man_page} @ONLY)
+add_custom_command(
+  OUTPUT ${man_page}.gz
+  COMMAND ${GZIP_PROGRAM} -9nkf ${man_page}
+  DEPENDS ${man_page}
+  COMMENT "Manual page")
+add_custom_target(man_page ALL DEPENDS ${man_page}.gz)
+install(FILES ${man_page}.gz DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME jxbg)

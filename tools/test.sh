@@ -61,6 +61,12 @@ holder=$(head -n 1 "$data/.jxbg.lock")
 [ "$(readlink "/proc/$holder/exe")" = /usr/lib/jxbg/jxbg ]
 kill "$holder"
 wait $started || true
+# Without a display, the installed program prints the package's report; its manual page is
+# where man looks.
+as_user env -u QT_QPA_PLATFORM jxbg --report "$package" -o "$home/report.pdf"
+[ "$(head -c 5 "$home/report.pdf")" = "%PDF-" ]
+rm -f "$home/report.pdf"
+zcat /usr/share/man/man1/jxbg.1.gz | grep -q '^\.TH JXBG 1 '
 # Nothing was written into the installed folder.
 [ "$(find /usr/lib/jxbg | sort)" = "$(dpkg -L jxbg | grep '^/usr/lib/jxbg' | sort)" ]
 

@@ -55,6 +55,10 @@ StagedPackage::StagedPackage(const QString& path, const QString& folderName)
     check(path);
 }
 
+QString StagedPackage::folder() const {
+    return staging_ ? staging_->filePath(QStringLiteral("package")) : QString();
+}
+
 StagedPackage::~StagedPackage() = default;
 
 bool StagedPackage::fail(const QString& message, const QString& detail) {

@@ -43,6 +43,8 @@ public:
     const OpenFailure& failure() const { return failure_; }
     // The checked report document of the package.
     const store::XmlDocument& document() const { return *doc_; }
+    // The folder the package was unpacked into, as it came; only while ok().
+    QString folder() const;
 
     // Makes the package the working report: its files into "attach", its report document
     // to "Data.xml" (in GB2312), its Word report to reportName in the work folder and its

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "MainWindow.h"
 #include "OpenPackage.h"
 #include "Startup.h"
@@ -7,6 +8,14 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    // Before any application object: the modes without a window must not need a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const shell::CommandLine line = shell::parseCommandLine(arguments);
+    if (line.mode != shell::CommandLine::Mode::Window)
+        return shell::runWithoutWindow(line, argv[0]);
+
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
     // Qt's own dialogs and menus in Chinese; without the file they stay in English.

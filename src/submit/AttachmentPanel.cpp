@@ -1,5 +1,6 @@
 #include "AttachmentPanel.h"
 
+#include "Readiness.h"
 #include "Refuse.h"
 #include "store/DocumentKind.h"
 #include "store/ErrorLog.h"
@@ -134,9 +135,9 @@ AttachmentPanel::AttachmentPanel(QWidget* page) : QObject(page), page_(page) {
 QList<pages::Problem> AttachmentPanel::check() const {
     QList<pages::Problem> problems;
     if (!QFileInfo::exists(store::workPath(QStringLiteral("gzbg.doc"))))
-        problems.push_back({QStringLiteral("您还未上传工作报告，请上传完毕后再提交！"), cmb_gzbg});
+        problems.push_back({missingWorkReportMessage(), cmb_gzbg});
     if (!QFileInfo::exists(store::workPath(QStringLiteral("jsbg.doc"))))
-        problems.push_back({QStringLiteral("您还未上传技术报告，请上传完毕后再提交！"), cmb_jsbg});
+        problems.push_back({missingTechReportMessage(), cmb_jsbg});
     return problems;
 }
 

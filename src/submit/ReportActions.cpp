@@ -19,7 +19,6 @@ namespace submit {
 namespace {
 
 const QString kMakeReportCaption = QStringLiteral("生成结项报告(&R)");
-const QString kNotGenerated = QStringLiteral("您还未生成结项报告，请生成完毕后再提交！");
 
 // Names only the documents the user still has to hand in.
 QString generatedMessage(const report::ReportResult& result) {
@@ -34,14 +33,6 @@ QString generatedMessage(const report::ReportResult& result) {
 }
 
 } // namespace
-
-QString reportHeldOpenMessage() {
-    return QStringLiteral("请先关闭您打开的结项报告Word文档，再进行提交。");
-}
-
-QString staleReportMessage() {
-    return QStringLiteral("数据在生成结项报告后已修改，请重新生成结项报告");
-}
 
 ReportActions::DocumentOpener& ReportActions::documentOpener() {
     static DocumentOpener opener = [](const QString& path) {
@@ -85,13 +76,8 @@ ReportActions::ReportActions(pages::PageHost& host, pages::Page& page)
 }
 
 QList<pages::Problem> ReportActions::check() const {
-    const report::Binding b = binding();
-    if (b == report::Binding::NoReport)
-        return {{kNotGenerated, cmdMakeReport}};
-    if (b == report::Binding::ReportUnreadable)
-        return {{reportHeldOpenMessage(), cmdMakeReport}};
-    if (report::isStale(b))
-        return {{staleReportMessage(), cmdMakeReport}};
+    if (const QString problem = reportProblem(binding()); !problem.isEmpty())
+        return {{problem, cmdMakeReport}};
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Readiness.h"
 #include "pages/CrossPageRules.h"
 #include "pages/Page.h"
 #include "report/ReportBinding.h"
@@ -15,11 +16,6 @@ class QListWidget;
 class QPushButton;
 
 namespace submit {
-
-// The refusal for a report the word processor holds, which cannot be read.
-QString reportHeldOpenMessage();
-// The problem of a report that was not printed from the saved report.
-QString staleReportMessage();
 
 // What the submit page does with the report itself: generates the Word report and opens it,
 // previews it and exports its PDF, and runs the report-wide check, listing every problem in

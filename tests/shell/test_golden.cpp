@@ -12,6 +12,7 @@
 // After an intended change of the format, write the golden files anew and review the
 // difference before committing:
 //     JXBG_UPDATE_GOLDEN=1 build-test/tests/shell/shell_tests --gtest_filter='*Golden*'
+#include "GoldenDocument.h"
 #include "ReportFilling.h"
 #include "TestSupport.h"
 #include "pages/CrossPageRules.h"
@@ -25,7 +26,6 @@
 
 #include <QDateEdit>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,7 +39,9 @@ using testing_support::TempProgramFolder;
 
 namespace {
 
-const QByteArray kDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>");
+using golden::compacted;
+using golden::kDeclaration;
+using golden::savedBytes;
 
 struct Kind {
     const char* name; // the golden file's base name and the test's
@@ -53,7 +55,7 @@ void PrintTo(const Kind& kind, std::ostream* os) {
 const Kind kKinds[] = {{"ordinary", &kOrdinaryPlan}, {"innovation_fund", &kInnovationFund}};
 
 QString goldenPath(const Kind& kind) {
-    return QStringLiteral(JXBG_GOLDEN_DIR "/%1.xml").arg(QString::fromLatin1(kind.name));
+    return golden::path(QString::fromLatin1(kind.name));
 }
 
 bool updating() {
@@ -112,18 +114,6 @@ QString indented(const QString& xml) {
     return out;
 }
 
-// Takes out what indented() put in.
-QString compacted(const QString& golden) {
-    static const QRegularExpression breaks(QStringLiteral(">\\n *<"));
-    QString xml = golden;
-    // Repeated because neighbouring matches share their '<' and '>'.
-    for (QString before; before != xml;) {
-        before = xml;
-        xml.replace(breaks, QStringLiteral("><"));
-    }
-    return xml;
-}
-
 QString readUtf8(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -173,13 +163,6 @@ void expectGolden(const Kind& kind, const TempProgramFolder& folder, bool mayUpd
         << path.toStdString() << " is missing; write it with JXBG_UPDATE_GOLDEN=1";
     expected.chop(expected.endsWith(u'\n') ? 1 : 0);
     EXPECT_TRUE(compacted(expected) == saved) << firstDifference(expected, golden);
-}
-
-// A golden text as the program saves it: GB2312 behind its declaration.
-QByteArray savedBytes(const QString& golden) {
-    QByteArray data;
-    EXPECT_TRUE(store::codec::encode(compacted(golden), QStringLiteral("GB2312"), data));
-    return kDeclaration + data;
 }
 
 // A package in folder holding that Data.xml alone.

@@ -1,5 +1,7 @@
 #include "SubmitPageFixture.h"
 
+#include "store/Codec.h"
+
 #include "report/ReportBinding.h"
 #include "store/Paths.h"
 #include "store/ZipArchive.h"
@@ -27,6 +29,63 @@ shell::PageTable withSubmitPage() {
 }
 
 } // namespace
+
+QByteArray completeReport(const QString& benefitFigures) {
+    QString project;
+    const auto field = [&project](const char* name, const QString& value) {
+        project += QStringLiteral("<Field Name=\"%1\" Type=\"String\">%2</Field>")
+                       .arg(QString::fromLatin1(name), value);
+    };
+    for (const auto& [name, value] :
+         std::initializer_list<std::pair<const char*, const char16_t*>>{{"PRJ_ID", u"CW2008-07"},
+                                                                        {"PRJ_NAME", u"海水淡化膜"},
+                                                                        {"QSSJ", u"200801"},
+                                                                        {"HTWCSJ", u"200912"},
+                                                                        {"SJWCSJ", u"200912"},
+                                                                        {"HTBH", u"CW2008-07"},
+                                                                        {"JTFS", u"01"},
+                                                                        {"JHTX", u"02"},
+                                                                        {"JHLB", u"0101"},
+                                                                        {"PRJ_PRIOR", u"03"},
+                                                                        {"FZR", u"张华"},
+                                                                        {"UNITCODE", u"12345678-8"},
+                                                                        {"PRJ_XMLB", u"01"},
+                                                                        {"CDDW", u"澄湾大学"},
+                                                                        {"JSHLY", u"520"},
+                                                                        {"HTFBLW", u"0"},
+                                                                        {"HTCBZZ", u"0"},
+                                                                        {"HTSQZL", u"0"},
+                                                                        {"HTPYRC", u"0"},
+                                                                        {"FBLW", u"0"},
+                                                                        {"CBZZ", u"0"},
+                                                                        {"SQZL", u"0"},
+                                                                        {"PYRC", u"0"}})
+        field(name, QString::fromUtf16(value));
+    if (benefitFigures.isEmpty())
+        for (const char* name : {"HTXSSR", "HTLSHJ", "HTCKCH", "XSSR", "LSHJ", "CKCH"})
+            field(name, QStringLiteral("0"));
+    else
+        project += benefitFigures;
+    return store::codec::toCp936(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Data HTBH=\"CW2008-07\">"
+                       "<Form Name=\"jxbg\">%1</Form>"
+                       "<Form Name=\"jxbgdoc\"><Field Name=\"cgzb_HT\" Type=\"String\">样机</Field>"
+                       "<Field Name=\"cgzb_WC\" Type=\"String\">样机一台</Field></Form>"
+                       "<Form Name=\"sqzl\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/>"
+                       "<Form Name=\"jdcg\"/>"
+                       "<Form Name=\"cgcx\"><cgqk><Field Name=\"CYYF_ZSH\" Type=\"int\">1</Field>"
+                       "<Field Name=\"ZHCH_ZHG\" Type=\"int\">1</Field>"
+                       "<Field Name=\"XW_BSH\" Type=\"int\">1</Field>"
+                       "<Field Name=\"XL_YJSH\" Type=\"int\">1</Field></cgqk></Form>"
+                       "<Form Name=\"jfly\"><Income Source=\"1\"><Money Name=\"SJDWS\">10</Money>"
+                       "</Income></Form>"
+                       "<Form Name=\"cyry\"><ryqk><Field Name=\"XM\" Type=\"String\">张华</Field>"
+                       "<Field Name=\"SFFZR\" Type=\"String\">1</Field>"
+                       "<Field Name=\"ZZDW\" Type=\"String\">澄湾大学</Field>"
+                       "<Field Name=\"WCGZ\" Type=\"String\">总体设计</Field></ryqk></Form>"
+                       "</Data>")
+            .arg(project));
+}
 
 QByteArray pdf(const QByteArray& body) {
     return kPdfHeader + body + "\n%%EOF\n";

@@ -36,12 +36,11 @@ inline const QString kSubmitted = QStringLiteral("结项报告书提交成功！
 inline const QString kTooLarge = QStringLiteral("文件超过了系统允许的大小");
 inline const QByteArray kPdfHeader = "%PDF-1.4\n";
 
-// The five parts the completeness check asks for, and little else.
-inline const QByteArray kCompleteReport =
-    u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Data HTBH=\"CW2008-07\">"
-    u8"<Form Name=\"jxbg\"><Field Name=\"FZR\" Type=\"String\">张华</Field></Form>"
-    u8"<Form Name=\"sqzl\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/><Form Name=\"jdcg\"/>"
-    u8"</Data>";
+// A saved report (GB2312) the report's rules find complete, and little else: the project's
+// required values, every indicator, the lists saved, one participant, money received, the
+// leader first among the members. benefitFigures replaces the six benefit indicators.
+QByteArray completeReport(const QString& benefitFigures = QString());
+inline const QByteArray kCompleteReport = completeReport();
 
 // The smallest file the pickers take for a PDF: its header and its end marker.
 QByteArray pdf(const QByteArray& body = {});

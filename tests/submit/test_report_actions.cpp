@@ -29,9 +29,7 @@ TEST(ReportActionsGenerate, RefusesAnIncompleteReportAsTheCheckListsIt) {
           QStringLiteral("尚未保存论著页：没有论著时请打开该页并点击保存"),
           QStringLiteral("尚未保存人才页：没有培养人才时请打开该页并点击保存"),
           QStringLiteral("尚未保存成果页：没有鉴定成果时请打开该页并点击保存")}},
-        {"<Data><Form Name=\"jxbg\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/>"
-         "<Form Name=\"jdcg\"/></Data>",
-         {patents}},
+        {QByteArray(kCompleteReport).replace("<Form Name=\"sqzl\"/>", ""), {patents}},
     };
     const auto listed = [](Form17* page) {
         QStringList out;
@@ -78,19 +76,18 @@ TEST(ReportActionsGenerate, WritesTheReportFromTheSavedReportAndOpensIt) {
     for (const Case& c : cases) {
         Fixture f;
         const QString spent = c.code == u"0201" ? QStringLiteral("40") : QStringLiteral("30");
-        f.folder.write(
-            QStringLiteral("Data.xml"),
-            QStringLiteral(
-                "<Data HTBH=\"CW2008-07\"><Form Name=\"jxbg\">"
-                "<Field Name=\"FZR\" Type=\"String\">张华</Field>"
-                "<Field Name=\"JHLB\" Type=\"String\">%1</Field></Form>"
-                "<Form Name=\"sqzl\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/>"
-                "<Form Name=\"jdcg\"/><Form Name=\"jfly\"><Income Source=\"1\">"
-                "<Money Name=\"SJDWS\">12.5</Money></Income></Form>"
-                "<Form Name=\"jfzc\"><zcqk Source=\"1\"><Money Name=\"SJZCZE\">%2</Money>"
-                "</zcqk></Form></Data>")
-                .arg(c.code, spent)
-                .toUtf8());
+        // A complete report of that category, with more received than spent.
+        QByteArray data = kCompleteReport;
+        data.replace("<Field Name=\"JHLB\" Type=\"String\">0101</Field>",
+                     QStringLiteral("<Field Name=\"JHLB\" Type=\"String\">%1</Field>")
+                         .arg(c.code)
+                         .toLatin1());
+        data.replace("<Money Name=\"SJDWS\">10</Money>", "<Money Name=\"SJDWS\">50</Money>");
+        data.replace("</Data>", QStringLiteral("<Form Name=\"jfzc\"><zcqk Source=\"1\"><Money "
+                                               "Name=\"SJZCZE\">%1</Money></zcqk></Form></Data>")
+                                    .arg(spent)
+                                    .toLatin1());
+        f.folder.write(QStringLiteral("Data.xml"), data);
 
         bool busyWhileOpening = false;
         f.onOpen = [&] {
@@ -112,7 +109,7 @@ TEST(ReportActionsGenerate, WritesTheReportFromTheSavedReportAndOpensIt) {
         report::WordDocument doc;
         ASSERT_TRUE(doc.open(reportPath)) << doc.errorString().toStdString();
         EXPECT_EQ(doc.formFieldResult(QStringLiteral("JHLB1")), c.category);
-        EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfly_SJDWS")), QStringLiteral("12.50"));
+        EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfly_SJDWS")), QStringLiteral("50.00"));
         EXPECT_EQ(doc.formFieldResult(QStringLiteral("jfzc_SJZCZE")), c.expectedActual)
             << c.category.toStdString();
     }

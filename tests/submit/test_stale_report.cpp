@@ -51,18 +51,12 @@ struct FixedToday {
 // A saved report as the program writes it (GB2312), whole enough to print, with the benefit
 // figures.
 QByteArray savedReport() {
-    return store::codec::toCp936(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data><Form Name=\"jxbg\">"
-        "<Field Name=\"FZR\" Type=\"String\">张华</Field>"
-        "<Field Name=\"HTBH\" Type=\"String\">CW2008-07</Field>"
-        "<Field Name=\"HTXSSR\" Type=\"Float\">1200</Field>"
-        "<Field Name=\"HTLSHJ\" Type=\"Float\">300</Field>"
-        "<Field Name=\"HTCKCH\" Type=\"Float\">80</Field>"
-        "<Field Name=\"XSSR\" Type=\"Float\">1350.25</Field>"
-        "<Field Name=\"LSHJ\" Type=\"Float\">310.5</Field>"
-        "<Field Name=\"CKCH\" Type=\"Float\">96.3</Field></Form>"
-        "<Form Name=\"sqzl\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/><Form Name=\"jdcg\"/>"
-        "</Data>"));
+    return completeReport(QStringLiteral("<Field Name=\"HTXSSR\" Type=\"Float\">1200</Field>"
+                                         "<Field Name=\"HTLSHJ\" Type=\"Float\">300</Field>"
+                                         "<Field Name=\"HTCKCH\" Type=\"Float\">80</Field>"
+                                         "<Field Name=\"XSSR\" Type=\"Float\">1350.25</Field>"
+                                         "<Field Name=\"LSHJ\" Type=\"Float\">310.5</Field>"
+                                         "<Field Name=\"CKCH\" Type=\"Float\">96.3</Field>"));
 }
 
 QStringList listed(const Form17* page) {

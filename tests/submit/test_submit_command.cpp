@@ -52,7 +52,11 @@ TEST(SubmitCommand, RefusesInOrderWhatIsMissing) {
         {{report, photo, work, technical},
          {},
          {QStringLiteral("发现 4 个问题，已列在本页下方的列表中，请逐项修改后再提交。")},
-         "<Data><Form Name=\"jxbg\"/></Data>"},
+         // Complete but for the four lists never saved.
+         QByteArray(kCompleteReport)
+             .replace("<Form Name=\"sqzl\"/><Form Name=\"fblz\"/><Form Name=\"rcpy\"/>"
+                      "<Form Name=\"jdcg\"/>",
+                      "")},
     };
     for (const Case& c : cases) {
         Fixture f;
