@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "report/Package.h"
 #include "report/Preview.h"
+#include "report/ReportBinding.h"
 #include "report/ReportGenerator.h"
 #include "shell/CommandLine.h"
 #include "store/ZipArchive.h"
@@ -344,3 +345,69 @@ TEST_F(Headless, RefusalsGiveTheReasonAndWriteNoOutput) {
     EXPECT_TRUE(QDir(out(QStringLiteral("文件夹.doc"))).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("没有的文件夹"))));
 }
+
+namespace {
+
+// Packages checked by the program without a display: its status, its list, its table; a bad
+// file never stops the run, and nothing is written but the table.
+TEST_F(Headless, CheckGivesTheStatusTheListAndTheTable) {
+    const QByteArray data = golden::savedBytes(golden::text(QStringLiteral("ordinary")));
+    QByteArray word, record;
+    {
+        TempProgramFolder reference;
+        reference.write(QStringLiteral("Data.xml"), data);
+        const report::ReportResult made = report::Report2Word(kBaseName);
+        ASSERT_EQ(made.outcome, report::ReportResult::Outcome::Generated);
+        word = readAll(made.reportPath);
+        record = readAll(report::bindingFilePath());
+    }
+    const QString complete =
+        package(QStringLiteral("完整.esp"), {{QStringLiteral("Data.xml"), data},
+                                             {QStringLiteral("1.doc"), word},
+                                             {report::bindingFileName(), record},
+                                             {QStringLiteral("gzbg.doc"), word},
+                                             {QStringLiteral("jsbg.doc"), word}});
+    const QString incomplete =
+        package(QStringLiteral("未生成报告.esp"), {{QStringLiteral("Data.xml"), data}});
+    const QString damaged = out(QStringLiteral("损坏.esp"));
+    writeFile(damaged, "PK\x03\x04 not really a zip");
+    const QString table = out(QStringLiteral("检查结果.csv"));
+
+    struct Case {
+        QStringList packages;
+        int status;
+        QStringList lines; // the output begins with each, in order
+    };
+    const Case cases[] = {
+        {{complete}, 0, {complete + QStringLiteral("：未发现问题")}},
+        {{complete, incomplete},
+         1,
+         {complete + QStringLiteral("：未发现问题"), incomplete + QStringLiteral("：发现 3 个问题"),
+          QStringLiteral("  【生成结项报告与提交】您还未生成结项报告，请生成完毕后再提交！")}},
+        {{damaged, complete, incomplete},
+         2,
+         {damaged + QStringLiteral("：无法作为上报文件读取："),
+          complete + QStringLiteral("：未发现问题"),
+          incomplete + QStringLiteral("：发现 3 个问题")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packages.join(u' ').toStdString());
+        QFile::remove(table);
+        const Answer r = run(QStringList{QStringLiteral("--check")} + c.packages +
+                             QStringList{QStringLiteral("--jobs"), QStringLiteral("2"),
+                                         QStringLiteral("--csv"), table});
+        EXPECT_EQ(r.status, c.status) << r.out.toStdString() << r.err.toStdString();
+        qsizetype from = 0;
+        for (const QString& line : c.lines) {
+            from = r.out.indexOf(line, from);
+            EXPECT_GE(from, 0) << line.toStdString() << "\n" << r.out.toStdString();
+        }
+        const QByteArray csv = readAll(table);
+        EXPECT_TRUE(
+            csv.startsWith("\xEF\xBB\xBF文件,合同编号,项目负责人,项目名称,问题数,问题\r\n"));
+        EXPECT_EQ(csv.count("\r\n"), c.packages.size() + 1);
+        EXPECT_TRUE(QString::fromUtf8(csv).contains(QStringLiteral("CW2007-KJ-033")));
+    }
+}
+
+} // namespace
