@@ -3,7 +3,7 @@
 # nothing when everything is already there.
 set -e
 packages="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libzip-dev
-  libicu-dev libgtest-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n clang-format
+  libicu-dev libgtest-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools qt6-tools-dev clang-format
   clang-tidy zip qt6-svg-dev dpkg-dev desktop-file-utils appstream shared-mime-info"
 missing=""
 for p in $packages; do

@@ -1,11 +1,10 @@
 // Renders every page of the main window, filled with a realistic report, into PNG files, so a
 // change can be looked at without a display:
-//   QT_QPA_PLATFORM=offscreen render_pages <program folder copy> <output folder> [--empty] [Form…]
-// Each page gives <Form>.png at the default window size and <Form>-1366x768.png as it would
-// show in a window of 1366×768. The main window has a fixed size, so the larger picture
-// shows the page in a frame of the size its pane would have in such a window. --empty
-// leaves the pages as a new report shows them. The program folder should be a copy of the
-// built one: pages may write into it.
+//   render_pages <program folder copy> <output folder> [--empty] [--screen WxH@scale] [Form…]
+// Each page gives <Form>.png: the whole main window showing it, as on a screen of 1920×1080
+// at 100%, or of the size and scaling --screen names (for instance 1366x768@1.25), where the
+// window takes the size that screen leaves it. --empty leaves the pages as a new report shows
+// them. The program folder should be a copy of the built one: pages may write into it.
 
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -15,10 +14,11 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScrollArea>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -222,12 +222,36 @@ void fillReport(shell::frmMain& w) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The screen and its scaling are fixed before the application object exists.
+    QString screen = QStringLiteral("1920x1080@1");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--screen")
+            screen = QString::fromLocal8Bit(argv[i + 1]);
+    const QStringList size = screen.section(u'@', 0, 0).split(u'x');
+    const QString scale = screen.section(u'@', 1, 1);
+    QTemporaryDir configFolder;
+    const QString config = configFolder.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (size.size() != 2 || scale.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "--screen wants WIDTHxHEIGHT@SCALE, for instance 1366x768@1.25\n");
+        return 2;
+    }
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+                              "\"width\": %1, \"height\": %2, \"dpi\": 96, \"dpr\": 1}]}")
+                   .arg(size[0], size[1])
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    qputenv("QT_SCALE_FACTOR", scale.toLatin1());
+
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     const bool empty = args.removeAll(QStringLiteral("--empty")) > 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--screen")); at > 0)
+        args.remove(at, 2);
     if (args.size() < 3) {
-        std::fprintf(stderr,
-                     "usage: render_pages <program folder> <output folder> [--empty] [Form…]\n");
+        std::fprintf(stderr, "usage: render_pages <program folder> <output folder> [--empty] "
+                             "[--screen WxH@scale] [Form…]\n");
         return 2;
     }
     shell::initProgram(args[1]);
@@ -250,22 +274,6 @@ int main(int argc, char* argv[]) {
         window.showPage(form);
         QApplication::processEvents();
         window.grab().save(out.filePath(form + QStringLiteral(".png")));
-
-        // The page moves for a moment into a frame of the size its pane would have in a
-        // window of 1366×768, then back.
-        auto* pane = window.findChild<QScrollArea*>(QStringLiteral("pane_") + form);
-        if (!pane)
-            continue;
-        const QSize chrome = window.size() - pane->size();
-        QScrollArea frame;
-        frame.setWidgetResizable(true);
-        frame.setFrameShape(QFrame::NoFrame);
-        frame.resize(QSize(1366, 768) - chrome);
-        frame.setWidget(pane->takeWidget());
-        frame.show();
-        QApplication::processEvents();
-        frame.grab().save(out.filePath(form + QStringLiteral("-1366x768.png")));
-        pane->setWidget(frame.takeWidget());
     }
     return 0;
 }

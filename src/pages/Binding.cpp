@@ -1,5 +1,6 @@
 #include "Binding.h"
 
+#include "store/Clock.h"
 #include "store/Number.h"
 #include "store/TextUtil.h"
 #include "store/UnitCode.h"
@@ -32,9 +33,17 @@ QString shownText(const QWidget* control) {
     return {};
 }
 
+// A picker that may show no date stands for "none" with its earliest date, shown blank.
+bool showsNoDate(const QDateEdit* picker) {
+    return !picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate();
+}
+
 QString dateText(const QWidget* control, const QString& format) {
     auto* picker = qobject_cast<const QDateEdit*>(control);
-    return picker ? picker->date().toString(format) : QString();
+    if (!picker)
+        return {};
+    // A row filled without setting its date is stored with today's, as it always was.
+    return (showsNoDate(picker) ? store::today() : picker->date()).toString(format);
 }
 
 void setText(QWidget* control, const QString& value) {
@@ -515,8 +524,14 @@ void forget(const Bindings& bindings) {
             list->shown.clear();
             list->hidden = 0;
             list->loaded = false;
-            for (const ListColumn& column : list->columns)
+            for (const ListColumn& column : list->columns) {
                 column.kept.clear();
+                // A new report's empty rows show no date.
+                for (QWidget* cell : column.cells)
+                    if (auto* picker = qobject_cast<QDateEdit*>(cell);
+                        picker && !picker->specialValueText().isEmpty())
+                        picker->setDate(picker->minimumDate());
+            }
         } else if (const auto* money = std::get_if<MoneyBinding>(&binding)) {
             money->kept.clear();
             money->storedCaptions.clear();

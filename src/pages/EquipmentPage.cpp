@@ -53,10 +53,9 @@ EquipmentPage::EquipmentPage(PageHost& host, QWidget* parent)
     grid_->fitColumn(DJ, QStringLiteral("99999.99"), RowGrid::Fit::Exactly);
     grid_->fitColumn(Num, QStringLiteral("9999"), RowGrid::Fit::Exactly);
     grid_->alignColumn(DJ, Qt::AlignRight);
-    for (int r = 0; r < kRows; ++r) {
-        txtDate(r)->setDate(store::today());
+    for (int r = 0; r < kRows; ++r)
         txtDJ(r)->installEventFilter(this);
-    }
+    grid_->acceptPastedBlocks();
 
     auto* note = new QLabel(
         QStringLiteral("    说明：凡使用市财政拨款购置的、单台价格5万元以上（创新专项资金"

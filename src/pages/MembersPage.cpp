@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace pages {
@@ -94,6 +95,11 @@ MembersPage::MembersPage(PageHost& host, QWidget* parent)
                               {field::WCGZ, store::FieldType::String, Conv::Text, cells(GZ)}},
                              store::save::FirstColumnTest::Trimmed,
                              true}});
+
+    // A block pasted at the leader goes on into the members, as the page numbers its rows.
+    auto* undo = new QUndoStack(this);
+    leader_->acceptPastedBlocks(undo, members_, 1);
+    members_->acceptPastedBlocks(undo, nullptr, 2);
 
     QList<QWidget*> order = leader_->tabSequence() + members_->tabSequence();
     order << cmdSave << cmdPrevious << cmdNext;

@@ -29,14 +29,16 @@ int LimitedTextEdit::length() const {
     return document()->characterCount() - 1;
 }
 
-QLabel* LimitedTextEdit::makeCounter(QWidget* parent) {
+QLabel* LimitedTextEdit::makeCounter(QWidget* parent, int asked) {
+    if (asked <= 0)
+        asked = maxLength_;
     auto* counter = new QLabel(parent);
     counter->setObjectName(QStringLiteral("lblCount_") + objectName());
     counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const auto show = [this, counter] {
+    const auto show = [this, counter, asked] {
         const int count = length();
-        counter->setText(QStringLiteral("已输入 %1 / %2 字").arg(count).arg(maxLength_));
-        counter->setStyleSheet(count > maxLength_ ? QStringLiteral("color: red;") : QString());
+        counter->setText(QStringLiteral("已输入 %1 字，限%2字").arg(count).arg(asked));
+        counter->setStyleSheet(count > asked ? QStringLiteral("color: red;") : QString());
     };
     connect(this, &QPlainTextEdit::textChanged, counter, show);
     show();
@@ -95,6 +97,7 @@ struct NarrativePage::Member {
         const char16_t* frame; // caption of the frame around the box, or nullptr
         const char16_t* note;  // red note below the box, or nullptr
         int maxLength;
+        int asked; // the count the caption or note asks for, which the counter reads against
         store::FieldName field;
     };
     const char16_t* formName;
@@ -113,14 +116,15 @@ const std::vector<NarrativePage::Member>& family() {
          u"主要研发与建设内容",
          button::Basics,
          button::Goals,
-         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, field::YFNR_HT},
-          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, field::YFNR_WC}}},
+         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, 300, field::YFNR_HT},
+          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, 300,
+           field::YFNR_WC}}},
         {u"Form3",
          u"研究目标和技术指标",
          button::Content,
          button::Benefits,
-         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, field::MB_HT},
-          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, field::MB_WC}}},
+         {{&P::txtHtgd, u"txtHtgd", u"合同规定：（300字以内）", nullptr, 310, 300, field::MB_HT},
+          {&P::txtSjwc, u"txtSjwc", u"实际完成：（300字以内）", nullptr, 310, 300, field::MB_WC}}},
         {u"Form10",
          u"取得的成果与成效综述",
          button::Awards,
@@ -128,7 +132,7 @@ const std::vector<NarrativePage::Member>& family() {
          {{&P::txtDoc, u"txtDoc", nullptr,
            u"    说明：具体说明项目所取得的成果，主要创新点，获得的经济、社会效益，对学科建设、"
            u"行业技术进步和新兴产业培育等方面的推动作用，典型事例等，要求600-800字。",
-           900, field::QDCGZS}}},
+           900, 800, field::QDCGZS}}},
         {u"Form13",
          u"经费决算--经费支出情况说明",
          button::Expenditure,
@@ -136,7 +140,7 @@ const std::vector<NarrativePage::Member>& family() {
          {{&P::txtDoc, u"txtDoc", nullptr,
            u"    说明：对项目经费支出按科目说明具体开支情况，特别是对市财政拨款的使用情况做必要"
            u"说明。限800字。",
-           810, field::JFZCSM}}},
+           810, 800, field::JFZCSM}}},
     };
     return members;
 }
@@ -178,13 +182,13 @@ NarrativePage::NarrativePage(PageHost& host, const Member& member, QWidget* pare
             auto* frame = new QGroupBox(QString::fromUtf16(box.frame), this);
             auto* inner = new QVBoxLayout(frame);
             inner->addWidget(edit);
-            inner->addWidget(edit->makeCounter(frame));
+            inner->addWidget(edit->makeCounter(frame, box.asked));
             layout->addWidget(frame, 1);
         } else {
             // The one long text of a page gets a scroll bar that is always there.
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             layout->addWidget(edit, 1);
-            layout->addWidget(edit->makeCounter(this));
+            layout->addWidget(edit->makeCounter(this, box.asked));
         }
         if (box.note) {
             auto* note = new QLabel(QString::fromUtf16(box.note), this);

@@ -25,9 +25,11 @@ public:
     int maxLength() const { return maxLength_; }
     // The characters the box holds, counted as the limit counts them.
     int length() const;
-    // A caption that counts as the user types, "已输入 286 / 310 字", named
-    // "lblCount_<box>"; red once a loaded text is longer than the limit.
-    QLabel* makeCounter(QWidget* parent);
+    // A caption that counts as the user types against the count the page asks for,
+    // "已输入 286 字，限300字", named "lblCount_<box>"; red past that count. The box's own
+    // limit is a little larger, so the asked count is never the one that cuts; without an
+    // asked count the box's limit is the one read against.
+    QLabel* makeCounter(QWidget* parent, int asked = 0);
 
 protected:
     // The limit holds for what the user types, pastes or drops. Text set from code (a loaded

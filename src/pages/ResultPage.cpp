@@ -1,6 +1,5 @@
 #include "ResultPage.h"
 
-#include "store/Clock.h"
 #include "store/ErrorLog.h"
 #include "store/Number.h"
 #include "store/Paths.h"
@@ -90,10 +89,7 @@ void ResultPage::addPart(QWidget* part) {
 RowGrid* ResultPage::addList(std::vector<ColumnSpec> columns, const QString& caption) {
     auto* frame = new QGroupBox(caption, this);
     auto* grid = new RowGrid(std::move(columns), kResultRows, frame);
-    for (int r = 0; r < grid->rowCount(); ++r)
-        for (int c = 0; c < grid->columnCount(); ++c)
-            if (auto* picker = grid->date(r, c))
-                picker->setDate(store::today());
+    grid->acceptPastedBlocks();
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(grid);
     parts_->addWidget(frame);

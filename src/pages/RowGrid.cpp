@@ -1,7 +1,17 @@
 #include "RowGrid.h"
 
 #include "Page.h"
+#include "store/Clipboard.h"
+#include "store/TextUtil.h"
+#include "store/ui/Dialogs.h"
 #include "store/ui/Widgets.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QUndoStack>
+#include <QValidator>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -77,9 +87,13 @@ RowGrid::RowGrid(std::vector<ColumnSpec> columns, int rows, QWidget* parent)
                 w = box;
                 break;
             }
-            case CellKind::Date:
-                w = new ui::DatePicker(config.dateFormat, this);
+            case CellKind::Date: {
+                auto* picker = new ui::DatePicker(config.dateFormat, this);
+                // An empty row shows no date, so none seems entered.
+                picker->allowBlank();
+                w = picker;
                 break;
+            }
             case CellKind::List: {
                 auto* combo = new QComboBox(this);
                 combo->setEditable(false);
@@ -167,6 +181,249 @@ void RowGrid::setListItems(int column, const QStringList& items) {
             combo->setCurrentIndex(-1);
         }
     }
+}
+
+} // namespace pages
+
+namespace pages {
+namespace {
+
+// What a cell holds, as far as a paste changes it.
+struct CellValue {
+    QString text;
+    QDate date;
+    int index = -1;
+    bool operator==(const CellValue& o) const {
+        return text == o.text && date == o.date && index == o.index;
+    }
+};
+
+CellValue valueOf(const QWidget* cell) {
+    if (auto* box = qobject_cast<const QLineEdit*>(cell))
+        return {box->text(), {}, -1};
+    if (auto* picker = qobject_cast<const QDateEdit*>(cell))
+        return {{}, picker->date(), -1};
+    if (auto* list = qobject_cast<const QComboBox*>(cell))
+        return {{}, {}, list->currentIndex()};
+    return {};
+}
+
+void setValue(QWidget* cell, const CellValue& value) {
+    if (auto* box = qobject_cast<QLineEdit*>(cell))
+        box->setText(value.text);
+    else if (auto* picker = qobject_cast<QDateEdit*>(cell))
+        picker->setDate(value.date);
+    else if (auto* list = qobject_cast<QComboBox*>(cell))
+        list->setCurrentIndex(value.index);
+}
+
+// What a pasted text becomes in a cell, as typing or choosing there would have it; nullopt
+// when the cell cannot take it.
+std::optional<CellValue> converted(const QWidget* cell, const QString& pasted) {
+    if (!cell->isEnabled())
+        return std::nullopt;
+    if (auto* box = qobject_cast<const QLineEdit*>(cell)) {
+        if (box->isReadOnly())
+            return std::nullopt;
+        // A box holds one line: the lines of a cell join, as a narrative's do.
+        QString text = store::removeLineBreaks(pasted);
+        if (box->validator()) {
+            // Spreadsheets pad figures with blanks; a number box takes the figure.
+            text = text.trimmed();
+            int pos = 0;
+            if (box->validator()->validate(text, pos) == QValidator::Invalid)
+                return std::nullopt;
+        }
+        if (text.size() > box->maxLength())
+            return std::nullopt;
+        return CellValue{text, {}, -1};
+    }
+    if (auto* picker = qobject_cast<const QDateEdit*>(cell)) {
+        if (pasted.trimmed().isEmpty()) {
+            if (picker->specialValueText().isEmpty())
+                return std::nullopt;
+            return CellValue{{}, picker->minimumDate(), -1};
+        }
+        const QDate date = store::parseCellDate(pasted);
+        // The earliest date stands for none.
+        if (!date.isValid() || date <= picker->minimumDate() || date > picker->maximumDate())
+            return std::nullopt;
+        return CellValue{{}, date, -1};
+    }
+    if (auto* list = qobject_cast<const QComboBox*>(cell)) {
+        const QString text = pasted.trimmed();
+        if (text.isEmpty())
+            return CellValue{{}, {}, -1};
+        const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0)
+            return std::nullopt;
+        return CellValue{{}, {}, index};
+    }
+    return std::nullopt;
+}
+
+// One paste, undone as a whole.
+class PasteCommand : public QUndoCommand {
+public:
+    struct Change {
+        QPointer<QWidget> cell;
+        CellValue before;
+        CellValue after;
+    };
+    explicit PasteCommand(std::vector<Change> changes)
+        : QUndoCommand(QStringLiteral("粘贴")), changes_(std::move(changes)) {}
+    void redo() override {
+        for (const Change& c : changes_)
+            if (c.cell)
+                setValue(c.cell, c.after);
+    }
+    void undo() override {
+        // A cell changed again since keeps the later change.
+        for (const Change& c : changes_)
+            if (c.cell && valueOf(c.cell) == c.after)
+                setValue(c.cell, c.before);
+    }
+
+private:
+    std::vector<Change> changes_;
+};
+
+bool isPasteKey(const QKeyEvent* key) {
+    return key->matches(QKeySequence::Paste);
+}
+bool isUndoKey(const QKeyEvent* key) {
+    return key->matches(QKeySequence::Undo);
+}
+
+QString shortened(const QString& text) {
+    const QString line = store::removeLineBreaks(text);
+    return line.size() > 12 ? line.left(12) + QStringLiteral("…") : line;
+}
+
+} // namespace
+
+void RowGrid::acceptPastedBlocks(QUndoStack* undo, RowGrid* next, int firstRowNumber) {
+    undo_ = undo ? undo : new QUndoStack(this);
+    next_ = next;
+    firstRowNumber_ = firstRowNumber;
+    for (const auto& row : cells_)
+        for (QWidget* cell : row) {
+            if (qobject_cast<QLabel*>(cell))
+                continue;
+            cell->installEventFilter(this);
+            // Keys reach the editor inside a date picker.
+            for (QLineEdit* inner : cell->findChildren<QLineEdit*>())
+                inner->installEventFilter(this);
+        }
+}
+
+std::pair<int, int> RowGrid::locate(const QObject* watched) const {
+    for (const QObject* o = watched; o; o = o->parent())
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columnCount(); ++c)
+                if (cells_[size_t(r)][size_t(c)] == o)
+                    return {r, c};
+    return {-1, -1};
+}
+
+QStringList RowGrid::pasteBlock(int row, int column, const QList<QStringList>& block) {
+    // The rows the block may fill: this grid's from the row on, then the next grids'.
+    struct Place {
+        RowGrid* grid;
+        int row;
+        int number;
+    };
+    std::vector<Place> places;
+    for (int r = row; r < rows_; ++r)
+        places.push_back({this, r, firstRowNumber_ + r});
+    for (RowGrid* g = next_; g; g = g->next_)
+        for (int r = 0; r < g->rows_; ++r)
+            places.push_back({g, r, g->firstRowNumber_ + r});
+
+    QStringList leftOut;
+    std::vector<PasteCommand::Change> changes;
+    int extraColumns = 0;
+    for (int i = 0; i < block.size() && size_t(i) < places.size(); ++i) {
+        const Place& place = places[size_t(i)];
+        // The block's columns go to the cells one can type or choose in, from the column on.
+        std::vector<int> targets;
+        for (int c = column; c < place.grid->columnCount(); ++c)
+            if (place.grid->columns_[size_t(c)].kind != CellKind::Label)
+                targets.push_back(c);
+        const QStringList& cells = block[i];
+        for (int j = 0; j < cells.size(); ++j) {
+            if (size_t(j) >= targets.size()) {
+                // Blank cells past the page's columns are no loss.
+                for (int k = j; k < cells.size(); ++k)
+                    if (!cells[k].trimmed().isEmpty()) {
+                        extraColumns = std::max(extraColumns, int(cells.size()) - j);
+                        break;
+                    }
+                break;
+            }
+            const int c = targets[size_t(j)];
+            QWidget* cell = place.grid->cell(place.row, c);
+            const std::optional<CellValue> value = converted(cell, cells[j]);
+            if (!value) {
+                const ColumnSpec& spec = place.grid->columns_[size_t(c)];
+                leftOut << QStringLiteral("第%1行“%2”（%3）")
+                               .arg(place.number)
+                               .arg(spec.heading.isEmpty() ? spec.name : spec.heading,
+                                    shortened(cells[j]));
+                continue;
+            }
+            const CellValue before = valueOf(cell);
+            if (!(before == *value))
+                changes.push_back({cell, before, *value});
+        }
+    }
+    if (!changes.empty())
+        undo_->push(new PasteCommand(std::move(changes))); // applies it
+    const qsizetype extraRows = block.size() - qsizetype(places.size());
+    if (extraRows > 0)
+        leftOut << QStringLiteral("超出本页的 %1 行").arg(extraRows);
+    if (extraColumns > 0)
+        leftOut << QStringLiteral("超出本页的 %1 列").arg(extraColumns);
+    return leftOut;
+}
+
+bool RowGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto [row, column] = locate(watched);
+    if (row < 0 || !undo_)
+        return false;
+    QWidget* cell = cells_[size_t(row)][size_t(column)];
+    auto* box = qobject_cast<QLineEdit*>(cell);
+    bool handles = false;
+    if (isPasteKey(key))
+        handles = store::isCellBlock(QGuiApplication::clipboard()->text());
+    else if (isUndoKey(key))
+        // The box's own typing is undone first, as the box always did.
+        handles = undo_->canUndo() && !(box && box->isUndoAvailable());
+    if (!handles)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The key is the cell's, not a shortcut of the window's.
+        event->accept();
+        return true;
+    }
+    if (isUndoKey(key)) {
+        undo_->undo();
+        return true;
+    }
+    const QStringList leftOut =
+        pasteBlock(row, column, store::parseCellBlock(QGuiApplication::clipboard()->text()));
+    if (!leftOut.isEmpty()) {
+        constexpr int kShown = 10;
+        QStringList shown = leftOut.mid(0, kShown);
+        if (leftOut.size() > kShown)
+            shown << QStringLiteral("另有 %1 处").arg(leftOut.size() - kShown);
+        ui::message(window(), QStringLiteral("以下内容未能粘贴：%1。").arg(shown.join(u'；')),
+                    ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("提示"));
+    }
+    return true;
 }
 
 } // namespace pages

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -14,6 +15,7 @@ class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QUndoStack;
 
 namespace pages {
 
@@ -66,11 +68,33 @@ public:
 
     QGridLayout* grid() const { return grid_; }
 
+    // Ctrl+V of a block copied from a spreadsheet (several cells: tabs or line breaks) fills
+    // the rows and columns from the current cell, each cell taken as typing or choosing would
+    // take it; what a cell cannot take and what lies beyond the page are left out and named
+    // in one message. The paste is one step of undo, which Ctrl+Z takes back once the box
+    // has no typing of its own to undo. Rows beyond this grid's go on into next, whose rows
+    // are numbered on. undo is shared with next; the grid makes its own when none is given.
+    // firstRowNumber: the page's number of the grid's first row, for the message.
+    void acceptPastedBlocks(QUndoStack* undo = nullptr, RowGrid* next = nullptr,
+                            int firstRowNumber = 1);
+    QUndoStack* undoStack() const { return undo_; }
+    // Pastes a block at a cell as Ctrl+V there does, without the message: what was left out,
+    // in the message's words, or nothing.
+    QStringList pasteBlock(int row, int column, const QList<QStringList>& block);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The cell that watched is or lies in, as {row, column}; {-1, -1} when none.
+    std::pair<int, int> locate(const QObject* watched) const;
     std::vector<ColumnSpec> columns_;
     int rows_;
     std::vector<std::vector<QWidget*>> cells_;
     QGridLayout* grid_;
+    QUndoStack* undo_ = nullptr;
+    RowGrid* next_ = nullptr;
+    int firstRowNumber_ = 1;
 };
 
 } // namespace pages

@@ -83,6 +83,7 @@ UnitsPage::UnitsPage(PageHost& host, QWidget* parent)
         units_->label(r, 0)->setText(QString::fromUtf16(kUnitLabels[r]));
     units_->fitColumn(2, QStringLiteral("913702021234567883"));
     (new QVBoxLayout(unitFrame))->addWidget(units_);
+    units_->acceptPastedBlocks();
 
     auto* countFrame = new QGroupBox(this);
     auto* counts = new QGridLayout(countFrame);

@@ -924,7 +924,8 @@ bool WordDocument::open(const QString& path) {
         d->open = false;
         d->technical = file.errorString();
         d->error = QStringLiteral("无法打开文件 %1：%2")
-                       .arg(QDir::toNativeSeparators(path), store::fileFailureCause(d->technical));
+                       .arg(QDir::toNativeSeparators(path),
+                            store::fileFailureCause(file, store::FileAccess::Read));
         return false;
     }
     return openBytes(file.readAll());

@@ -32,11 +32,15 @@ void Banner::paintEvent(QPaintEvent*) {
     }
 
     p.setPen(Qt::white);
-    QFont title = pages::songFont(20, true);
+    // A window shortened for a small screen has a low banner: the title alone, smaller.
+    const bool low = height() < 60;
+    QFont title = pages::songFont(low ? 15 : 20, true);
     p.setFont(title);
-    const QRect text = rect().adjusted(24, 0, -24, -14);
+    const QRect text = rect().adjusted(24, 0, -24, low ? 0 : -14);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
+    if (low)
+        return;
     QFont sub = pages::songFont(9);
     p.setFont(sub);
     p.setPen(QColor(255, 255, 255, 200));

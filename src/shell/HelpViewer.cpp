@@ -1,6 +1,7 @@
 #include "HelpViewer.h"
 
 #include "store/Paths.h"
+#include "store/ui/Widgets.h"
 
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -32,7 +33,8 @@ HelpViewer::HelpViewer() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
-    resize(900, 700);
+    // The size it returns to from maximized.
+    resize(ui::fittedSize(this, QSize(900, 700)));
 }
 
 } // namespace shell

@@ -19,6 +19,7 @@
 #include "pages/UnitsPage.h"
 #include "store/Rules.h"
 #include "store/ui/Dialogs.h"
+#include "store/ui/Widgets.h"
 #include "submit/Form17.h"
 #include "submit/SaveCommand.h"
 
@@ -34,9 +35,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace shell {
 namespace button = pages::button;
@@ -124,7 +128,6 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(px(12555), px(9225));
 
     // Half a minute of typing is the most a crash can take.
     auto* recoveryTimer = new QTimer(this);
@@ -135,38 +138,37 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
     });
     recoveryTimer->start();
 
-    auto* banner = new Banner(this);
-    banner->setGeometry(0, 0, px(12525), px(1125));
+    banner_ = new Banner(this);
 
-    auto* column = new QWidget(this);
-    column->setObjectName(QStringLiteral("picButtons"));
-    column->setGeometry(0, px(1125), px(2205), px(8145));
-    column->setAutoFillBackground(true);
-    column->setStyleSheet(QStringLiteral(
+    column_ = new QWidget(this);
+    column_->setObjectName(QStringLiteral("picButtons"));
+    column_->setAutoFillBackground(true);
+    column_->setStyleSheet(QStringLiteral(
         "#picButtons { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E8E8E8, "
         "stop:1 #D4D8DE); }"));
+    // The page buttons scroll when a small screen leaves no room for all of them; Help and
+    // Close stay at the bottom.
+    buttonList_ = new QScrollArea(column_);
+    buttonList_->setObjectName(QStringLiteral("scrollButtons"));
+    buttonList_->setFrameShape(QFrame::NoFrame);
+    buttonList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buttonList_->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("picButtonList"));
+    list->setAutoFillBackground(false);
+    buttonList_->setWidget(list);
 
-    int slot = 0;
     for (const ButtonSpec& b : buttonColumn()) {
-        auto* button = new QPushButton(QString::fromUtf16(b.caption), column);
+        const bool pinned = b.index == button::Help || b.index == button::Close;
+        auto* button = new QPushButton(QString::fromUtf16(b.caption), pinned ? column_ : list);
         button->setObjectName(QStringLiteral("cmdButton_%1").arg(b.index));
-        int top = 0;
-        if (b.index == button::Help)
-            top = 7485;
-        else if (b.index == button::Close)
-            top = 7800;
-        else
-            top = 330 + 319 * slot++;
-        button->setGeometry(px(25), px(top), px(2155), px(315));
         const int index = b.index;
         connect(button, &QPushButton::clicked, this, [this, index] { cmdButton_Click(index); });
         cmdButton[static_cast<size_t>(b.index)] = button;
     }
 
-    const QRect hostArea(px(2205), px(1125), width() - px(2205), height() - px(1125));
     DockingPane1 = new QStackedWidget(this);
     DockingPane1->setObjectName(QStringLiteral("DockingPane1"));
-    DockingPane1->setGeometry(hostArea);
 
     // Covered by the pages and never seen; its caption is the report base name.
     lbl_File = new QLabel(DockingPane1);
@@ -182,8 +184,51 @@ frmMain::frmMain(PageTable table, QWidget* parent) : QWidget(parent), table_(std
     fundingTotals_ = new pages::FundingTotals(this);
     connect(fundingTotals_, &pages::FundingTotals::changed, this, &frmMain::fundingTotalsChanged);
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Designed in twips for a screen of 800×600; a smaller one gets a smaller window.
+    ui::fitToScreen(this, QSize(px(12555), px(9225)), true);
+    layOut();
+}
+
+void frmMain::layOut() {
+    // The design's gaps above the page buttons and before Help, and its banner, give way
+    // first when the window is shorter than designed; the page buttons scroll last.
+    constexpr int kButtonHeight = px(315);
+    constexpr int kPageButtons = button::Count - 2;
+    const auto slotTop = [](int slot) { return px(330 + 319 * slot) - px(330); };
+    const int listHeight = slotTop(kPageButtons - 1) + kButtonHeight;
+    const int pinnedHeight = 2 * kButtonHeight + 2;
+    const int roomy = px(330) + listHeight + px(465) + pinnedHeight;
+    const int compact = 4 + listHeight + 8 + pinnedHeight;
+    constexpr int kBanner = px(1125);
+    const int bannerHeight = std::clamp(height() - compact, 44, kBanner);
+    const int columnHeight = height() - bannerHeight;
+    const bool spacious = columnHeight >= roomy;
+    const int top = spacious ? px(330) : 4;
+    const int gap = spacious ? px(465) : 8;
+
+    const int helpTop = columnHeight - pinnedHeight;
+    const int listArea = std::max(0, helpTop - gap);
+    const bool scrolls = top + listHeight > listArea;
+    const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int columnWidth = px(2205) + scrollBar;
+
+    banner_->setGeometry(0, 0, width(), bannerHeight);
+    column_->setGeometry(0, bannerHeight, columnWidth, columnHeight);
+    buttonList_->setGeometry(0, 0, columnWidth, listArea);
+    buttonList_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
+                                                    : Qt::ScrollBarAlwaysOff);
+    buttonList_->widget()->setFixedSize(px(2205), top + listHeight + (scrolls ? 4 : 0));
+    int slot = 0;
+    for (const ButtonSpec& b : buttonColumn()) {
+        QPushButton* button = cmdButton[static_cast<size_t>(b.index)];
+        if (b.index == button::Help)
+            button->setGeometry(px(25), helpTop, px(2155), kButtonHeight);
+        else if (b.index == button::Close)
+            button->setGeometry(px(25), helpTop + kButtonHeight, px(2155), kButtonHeight);
+        else
+            button->setGeometry(px(25), top + slotTop(slot++), px(2155), kButtonHeight);
+    }
+    DockingPane1->setGeometry(columnWidth, bannerHeight, width() - columnWidth, columnHeight);
 }
 
 frmMain::~frmMain() = default;
@@ -419,6 +464,7 @@ void frmMain::cmdButton_Click(int index) {
         showPage(QStringLiteral("Form1"));
         break;
     case button::Open:
+        // Cancelling the dialog shows the first page too.
         mnuFileOpen_Click();
         showPage(QStringLiteral("Form1"));
         break;
@@ -432,6 +478,12 @@ void frmMain::cmdButton_Click(int index) {
         showPage(formNameOf(index));
         break;
     }
+}
+
+void frmMain::openAndShow(const QString& path) {
+    unloadFrm(currentPage_);
+    openSubmissionFile(path);
+    showPage(QStringLiteral("Form1"));
 }
 
 void frmMain::savePackage() {

@@ -90,6 +90,9 @@ public:
     void mnuFileOpen_Click();
     // Open without the file dialog: the package at path, judged whole first.
     void openSubmissionFile(const QString& path);
+    // What the Open button does once its file dialog named path: the package opened, then
+    // the first page shown.
+    void openAndShow(const QString& path);
 
 signals:
     // The user confirmed closing: the program ends.
@@ -103,9 +106,14 @@ private:
     void watchEdits(pages::Page* page);
     void forgetEdits();
     void fundingTotalsChanged();
+    // Places the banner, the button column and the page host in the window's size.
+    void layOut();
 
     PageTable table_;
     std::array<QPushButton*, pages::button::Count> cmdButton{};
+    QWidget* banner_;
+    QWidget* column_;
+    QScrollArea* buttonList_;
     QStackedWidget* DockingPane1;
     QLabel* lblEsp;
     QLabel* lbl_File;

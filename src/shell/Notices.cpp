@@ -1,6 +1,7 @@
 #include "Notices.h"
 
 #include "pages/Page.h"
+#include "store/ui/Widgets.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,7 +28,10 @@ NoticeDialog::NoticeDialog(const QString& formName, const QString& caption, cons
     setObjectName(formName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(sizeInTwips.width() / 15, sizeInTwips.height() / 15);
+    const QSize designed(sizeInTwips.width() / 15, sizeInTwips.height() / 15);
+    setFixedSize(ui::fittedSize(this, designed));
+    // A screen too small for the designed size scrolls the text rather than cut it.
+    const bool cut = size() != designed;
 
     lblTitle = new QLabel(title, this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -51,11 +55,12 @@ NoticeDialog::NoticeDialog(const QString& formName, const QString& caption, cons
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTitle);
-    if (scrolling) {
+    if (scrolling || cut) {
         viewport = new QScrollArea(this);
         viewport->setObjectName(QStringLiteral("picViewport"));
         viewport->setWidgetResizable(true);
-        viewport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        viewport->setVerticalScrollBarPolicy(scrolling ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAsNeeded);
         viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport->setWidget(lblText);
         viewport->verticalScrollBar()->setObjectName(QStringLiteral("ScrollV1"));

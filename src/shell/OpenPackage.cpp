@@ -4,6 +4,8 @@
 #include "store/FileError.h"
 #include "store/Paths.h"
 #include "store/SafeFile.h"
+#include "store/Settings.h"
+#include "store/ui/Dialogs.h"
 #include "submit/Zip.h"
 
 #include <QDir>
@@ -19,8 +21,15 @@ namespace {
 
 const QString kNotAReport = QStringLiteral("所选文件不是有效的上报文件");
 
-QString unwritableFolder(const QString& systemText, const QString& folder) {
-    return QStringLiteral("无法在%1中写入（%2）").arg(folder, store::fileFailureCause(systemText));
+QString unwritableFolder(const QString& cause, const QString& folder) {
+    return QStringLiteral("无法在%1中写入（%2）").arg(folder, cause);
+}
+
+// Why nothing can be made in the work folder, as the system sees it.
+QString workFolderCause() {
+    return store::fileFailureCause(QFileDevice::OpenError,
+                                   store::workPath(openStagingPrefix() + QStringLiteral("new")),
+                                   store::FileAccess::Write);
 }
 
 // Renames that can be undone in reverse order, so a failure halfway leaves the working
@@ -66,17 +75,19 @@ bool StagedPackage::fail(const QString& message, const QString& detail) {
     return false;
 }
 
-bool StagedPackage::failWriting(const QString& systemText, const QString& detail) {
-    failure_ = {unwritableFolder(systemText, folderName_), detail, true};
+bool StagedPackage::failWriting(const QString& cause, const QString& detail) {
+    failure_ = {unwritableFolder(cause, folderName_), detail, true};
     return false;
 }
 
 void StagedPackage::check(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("无法读取所选文件（%1）")
-                 .arg(store::fileFailureCause(file.errorString())),
-             file.errorString());
+    // The same rule as for every file the user names: a device or a pipe is never read.
+    QFile file;
+    const QString unreadable = store::openUserFile(path, file);
+    if (!unreadable.isEmpty()) {
+        fail(QStringLiteral("无法读取所选文件 %1（%2）")
+                 .arg(QDir::toNativeSeparators(path), unreadable),
+             unreadable);
         return;
     }
     file.close();
@@ -84,12 +95,12 @@ void StagedPackage::check(const QString& path) {
     staging_ = std::make_unique<QTemporaryDir>(
         store::workPath(openStagingPrefix() + QStringLiteral("XXXXXX")));
     if (!staging_->isValid()) {
-        failWriting(staging_->errorString(), staging_->errorString());
+        failWriting(workFolderCause(), staging_->errorString());
         return;
     }
     const QString unpacked = staging_->filePath(QStringLiteral("package"));
     if (!QDir().mkdir(unpacked)) {
-        failWriting(QString());
+        failWriting(workFolderCause(), QStringLiteral("mkdir ") + unpacked);
         return;
     }
 
@@ -103,7 +114,7 @@ void StagedPackage::check(const QString& path) {
         fail(QStringLiteral("所选文件超出上报文件允许的大小"), extracted.message);
         return;
     case Stop::WriteFailed:
-        failWriting(extracted.systemText, extracted.message);
+        failWriting(extracted.cause, extracted.systemText);
         return;
     case Stop::None:
         break;
@@ -126,7 +137,8 @@ void StagedPackage::check(const QString& path) {
     }
     QFile reportFile(reportPath);
     if (!reportFile.open(QIODevice::ReadOnly)) {
-        failWriting(reportFile.errorString(), reportFile.errorString());
+        failWriting(store::fileFailureCause(reportFile, store::FileAccess::Read),
+                    reportFile.errorString());
         return;
     }
     const QByteArray bytes = reportFile.readAll();
@@ -162,34 +174,39 @@ OpenFailure StagedPackage::replaceWorkingFiles(const QString& reportName) {
     // Everything that takes disk space first.
     for (const QString& copy :
          {unpacked + QStringLiteral("/Data.xml"), stage.filePath(QStringLiteral("Data.xml"))}) {
-        const QString error = store::writeFileAtomically(copy, reportBytes_);
+        QString cause;
+        const QString error = store::writeFileAtomically(copy, reportBytes_, &cause);
         if (!error.isEmpty())
-            return {unwritableFolder(error, folderName_), error, true};
+            return {unwritableFolder(cause, folderName_), error, true};
     }
     const QString wordReport = unpacked + QStringLiteral("/1.doc");
     const bool hasWordReport = QFileInfo(wordReport).isFile();
     if (hasWordReport) {
-        const QString error =
-            store::copyFileAtomically(wordReport, stage.filePath(QStringLiteral("report.doc")));
+        QString cause;
+        const QString error = store::copyFileAtomically(
+            wordReport, stage.filePath(QStringLiteral("report.doc")), nullptr, &cause);
         if (!error.isEmpty())
-            return {unwritableFolder(error, folderName_), error, true};
+            return {unwritableFolder(cause.isEmpty() ? workFolderCause() : cause, folderName_),
+                    error, true};
     }
     // The package's record of what its report was printed from replaces the current one; a
     // package without one leaves none, so its report is not taken for the current one's.
     const QString record = unpacked + u'/' + report::bindingFileName();
     const bool hasRecord = QFileInfo(record).isFile();
     if (hasRecord) {
-        const QString error =
-            store::copyFileAtomically(record, stage.filePath(report::bindingFileName()));
+        QString cause;
+        const QString error = store::copyFileAtomically(
+            record, stage.filePath(report::bindingFileName()), nullptr, &cause);
         if (!error.isEmpty())
-            return {unwritableFolder(error, folderName_), error, true};
+            return {unwritableFolder(cause.isEmpty() ? workFolderCause() : cause, folderName_),
+                    error, true};
     }
 
     // Then only renames inside the work folder, undone together on failure.
     Moves moves;
     const auto failed = [&](const QString& what) {
         moves.undo();
-        return OpenFailure{unwritableFolder(QString(), folderName_), what, true};
+        return OpenFailure{unwritableFolder(workFolderCause(), folderName_), what, true};
     };
     if (!QDir().mkdir(stage.filePath(QStringLiteral("old"))))
         return failed(QStringLiteral("mkdir old"));
@@ -245,11 +262,11 @@ void removeLeftovers(const QString& workFolder) {
         }
         QDir(stage.path()).removeRecursively();
     }
-    // The unpacker's partial entries, packages being written, and the temporary files of
-    // replaced writes: the target's name followed by six random letters and digits.
+    // The unpacker's partial entries, and the temporary files of replaced writes by earlier
+    // versions of the program: the target's name followed by six random letters and digits.
     const QRegularExpression partial(
         QStringLiteral(
-            R"(^(\.extract-[A-Za-z0-9]{6}|\.esp-writing-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|%1|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)")
+            R"(^(\.extract-[A-Za-z0-9]{6}|(Data\.xml|sctg\.xml|\.recovery\.xml|attachments\.json|%1|.+\.doc|.+\.bak)\.[A-Za-z0-9]{6})$)")
             .arg(QRegularExpression::escape(report::bindingFileName())));
     for (const QString& path : {workFolder, attach}) {
         const QDir dir(path);
@@ -257,6 +274,18 @@ void removeLeftovers(const QString& workFolder) {
             if (partial.match(name).hasMatch())
                 QFile::remove(dir.filePath(name));
         }
+        store::removeWritingLeftovers(path);
+    }
+    // Packages and PDFs are written into the user's folders; those the settings remember are
+    // where an interrupted write left its temporary file.
+    const QString lastPackage = store::readEspSetting();
+    for (const QString& folder :
+         {ui::packageFolder(),
+          QDir::isAbsolutePath(QDir::fromNativeSeparators(lastPackage))
+              ? QFileInfo(QDir::fromNativeSeparators(lastPackage)).absolutePath()
+              : QString()}) {
+        if (!folder.isEmpty())
+            store::removeWritingLeftovers(folder);
     }
 }
 

@@ -55,7 +55,7 @@ public:
 
 private:
     bool fail(const QString& message, const QString& detail = QString());
-    bool failWriting(const QString& systemText, const QString& detail = QString());
+    bool failWriting(const QString& cause, const QString& detail = QString());
     void check(const QString& path);
 
     std::unique_ptr<QTemporaryDir> staging_;

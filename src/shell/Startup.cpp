@@ -38,7 +38,7 @@ void greetAndOpen(frmMain& window, const QString& file) {
     window.showStartupNotices();
     offerRecovery(window);
     if (!file.isEmpty())
-        window.openSubmissionFile(file);
+        window.openAndShow(file);
 }
 
 ProgramLock::ProgramLock(const QString& workFolder)

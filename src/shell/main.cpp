@@ -2,12 +2,14 @@
 #include "MainWindow.h"
 #include "OpenPackage.h"
 #include "Startup.h"
+#include "store/Platform.h"
 #include "store/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    store::platform::ignoreFileSizeSignal();
     // Before any application object: the modes without a window must not need a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace store {
@@ -34,6 +36,11 @@ QString errorLogLine(const QString& description, int number, const QString& modu
 
 QString appendErrorLog(const QString& description, int number, const QString& module,
                        const QString& procedure) {
+    // Without a work folder the log would land wherever the process happens to be.
+    if (workFolder().isEmpty()) {
+        logFailure() = QStringLiteral("无法写入错误日志：没有设定工作文件夹。");
+        return logFailure();
+    }
     const QString path = workPath(QStringLiteral("error.log"));
     const QByteArray line = codec::toCp936(
         errorLogLine(description, number, module, procedure, QDateTime::currentDateTime()));
@@ -48,11 +55,11 @@ QString appendErrorLog(const QString& description, int number, const QString& mo
         if (cause.isEmpty() && log.size() == before + line.size())
             return {};
         if (cause.isEmpty())
-            cause = fileFailureCause(why);
+            cause = fileFailureCause(EIO);
         // Half a line would spoil the next one.
         log.resize(before);
     } else {
-        cause = fileFailureCause(log.errorString());
+        cause = fileFailureCause(log, FileAccess::Write);
     }
     logFailure() =
         QStringLiteral("无法写入错误日志 %1：%2。").arg(QDir::toNativeSeparators(path), cause);

@@ -1,13 +1,9 @@
 #include "FileError.h"
 
-#include <QFileDevice>
+#include "Platform.h"
 
 #include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace store {
 namespace {
@@ -24,12 +20,11 @@ const Cause kCauses[] = {
     {EDQUOT, u"磁盘空间不足（超出配额）"},
 #endif
     {EFBIG, u"文件超过了系统允许的大小"},
-    {EACCES, u"没有写入权限"},
-    {EPERM, u"没有写入权限"},
     {EROFS, u"磁盘是只读的，不能写入"},
     {ENOENT, u"文件不存在"},
     {ENOTDIR, u"文件夹不存在"},
-    {EISDIR, u"这是一个文件夹，不是文件"},
+    {EISDIR, u"是文件夹"},
+    {ENXIO, u"不是普通文件"},
     {EBUSY, u"文件被其他程序占用"},
 #ifdef ETXTBSY
     {ETXTBSY, u"文件被其他程序占用"},
@@ -39,82 +34,61 @@ const Cause kCauses[] = {
     {EIO, u"磁盘读写出错"},
 };
 
-const char16_t* const kUnknown = u"读写文件时出错";
-const char16_t* const kDamaged = u"文件已损坏";
-
-// Texts that carry no error number: libzip's own ("No such file", "Not a zip archive") and
-// Windows' messages, which Qt passes on as they are.
-struct Phrase {
-    const char* text;
-    const char16_t* cause;
-};
-const Phrase kPhrases[] = {
-    {"No such file", u"文件不存在"},
-    {"cannot find the file", u"文件不存在"},
-    {"cannot find the path", u"文件夹不存在"},
-    {"Not a zip archive", kDamaged},
-    {"Zip archive inconsistent", kDamaged},
-    {"CRC error", kDamaged},
-    {"Premature end of file", kDamaged},
-    {"Compressed data invalid", kDamaged},
-    {"Invalid or unitialized zip object", kDamaged},
-    {"Multi-disk zip archives not supported", kDamaged},
-    {"being used by another process", u"文件被其他程序占用"},
-    {"locked a portion of the file", u"文件被其他程序占用"},
-    {"Access is denied", u"没有写入权限"},
-    {"Permission denied", u"没有写入权限"},
-    {"not enough space on the disk", u"磁盘空间不足"},
-    {"write-protected", u"磁盘是只读的，不能写入"},
-};
-
 } // namespace
 
-QString fileFailureCause(int errorNumber) {
+QString unknownFileFailureCause() {
+    return QStringLiteral("读写文件时出错");
+}
+
+QString fileFailureCause(int errorNumber, FileAccess access) {
+    if (errorNumber == EACCES || errorNumber == EPERM)
+        return access == FileAccess::Write ? QStringLiteral("没有写入权限")
+                                           : QStringLiteral("没有读取权限");
     for (const Cause& c : kCauses)
         if (c.number == errorNumber)
             return QString::fromUtf16(c.text);
-    return QString::fromUtf16(kUnknown);
+    return unknownFileFailureCause();
 }
 
-QString fileFailureCause(const QString& technicalText) {
-    // Qt and libzip word their failures with the C library's own text for the error
-    // number, in this process's locale, so the same text is looked for here.
-    for (const Cause& c : kCauses) {
-        const QString system = QString::fromLocal8Bit(std::strerror(c.number));
-        if (!system.isEmpty() && technicalText.contains(system, Qt::CaseInsensitive))
-            return QString::fromUtf16(c.text);
+QString fileFailureCause(QFileDevice::FileError error, const QString& path, FileAccess access) {
+    switch (error) {
+    case QFileDevice::ResourceError:
+        // Qt's code for a full disk on writing (and too many open files on opening).
+        if (access == FileAccess::Write)
+            return fileFailureCause(ENOSPC);
+        break;
+    case QFileDevice::PermissionsError:
+        return fileFailureCause(EACCES, access);
+    default:
+        break;
     }
-    for (const Phrase& p : kPhrases)
-        if (technicalText.contains(QLatin1String(p.text), Qt::CaseInsensitive))
-            return QString::fromUtf16(p.cause);
-    return QString::fromUtf16(kUnknown);
+    if (!path.isEmpty()) {
+        const int number = platform::accessErrorNumber(path, access == FileAccess::Write);
+        if (number != 0)
+            return fileFailureCause(number, access);
+    }
+    return unknownFileFailureCause();
+}
+
+QString fileFailureCause(const QFileDevice& file, FileAccess access) {
+    return fileFailureCause(file.error(), file.fileName(), access);
 }
 
 QString writeAllTo(QFileDevice& file, const QByteArray& bytes, QString* technicalText) {
-#ifdef Q_OS_UNIX
     // Whatever Qt still holds goes first.
     if (file.flush()) {
-        const int fd = file.handle();
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int number = n < 0 ? errno : EIO;
-                *technicalText = QString::fromLocal8Bit(std::strerror(number));
-                return fileFailureCause(number);
-            }
-            done += n;
+        const int number = platform::writeAll(file.handle(), bytes.constData(), bytes.size());
+        if (number == 0)
+            return {};
+        if (number != platform::kNoDirectWrite) {
+            *technicalText = QString::fromLocal8Bit(std::strerror(number));
+            return fileFailureCause(number);
         }
-        return {};
+        if (file.write(bytes) == bytes.size() && file.flush())
+            return {};
     }
-#else
-    if (file.write(bytes) == bytes.size() && file.flush())
-        return {};
-#endif
     *technicalText = file.errorString();
-    return fileFailureCause(*technicalText);
+    return fileFailureCause(file, FileAccess::Write);
 }
 
 } // namespace store

@@ -17,6 +17,9 @@ Folders& folders() {
 }
 
 QString absolute(const QString& folder) {
+    // No folder stays none rather than becoming wherever the process runs.
+    if (folder.isEmpty())
+        return {};
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 } // namespace

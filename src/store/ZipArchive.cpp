@@ -41,7 +41,7 @@ struct FreeSource {
 };
 using Source = std::unique_ptr<zip_source_t, FreeSource>;
 
-QString zipCause(int code) {
+QString zipCause(int code, FileAccess access) {
     switch (code) {
     case ZIP_ER_NOZIP:
         return QStringLiteral("不是 ZIP 压缩文件");
@@ -60,11 +60,11 @@ QString zipCause(int code) {
     case ZIP_ER_MEMORY:
         return QStringLiteral("内存不足");
     case ZIP_ER_NOENT:
-        return fileFailureCause(ENOENT);
+        return fileFailureCause(ENOENT, access);
     case ZIP_ER_EXISTS:
         return QStringLiteral("文件已存在");
     default:
-        return fileFailureCause(-1);
+        return unknownFileFailureCause();
     }
 }
 
@@ -86,28 +86,28 @@ ZipError::Kind kindOf(int code) {
     }
 }
 
-ZipError errorOf(zip_error_t* error) {
+ZipError errorOf(zip_error_t* error, FileAccess access = FileAccess::Write) {
     ZipError e;
     const int code = zip_error_code_zip(error);
     e.kind = kindOf(code);
     e.technical = QString::fromLocal8Bit(zip_error_strerror(error));
     // The system's error number names the cause better than libzip's code.
     e.cause = zip_error_system_type(error) == ZIP_ET_SYS
-                  ? fileFailureCause(zip_error_code_system(error))
-                  : zipCause(code);
+                  ? fileFailureCause(zip_error_code_system(error), access)
+                  : zipCause(code, access);
     return e;
 }
 
-ZipError errorOfCode(int code) {
+ZipError errorOfCode(int code, FileAccess access = FileAccess::Write) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    ZipError e = errorOf(&error);
+    ZipError e = errorOf(&error, access);
     zip_error_fini(&error);
     return e;
 }
 
-ZipError systemError(const QString& technical) {
-    return {ZipError::Kind::File, technical, fileFailureCause(technical)};
+ZipError systemError(const QFileDevice& file, FileAccess access) {
+    return {ZipError::Kind::File, file.errorString(), fileFailureCause(file, access)};
 }
 
 ZipError tooLarge(qint64 limit) {
@@ -192,7 +192,7 @@ namespace {
 ZipError checkCount(zip_t* za, const ZipLimits& limits) {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0)
-        return errorOf(zip_get_error(za));
+        return errorOf(zip_get_error(za), FileAccess::Read);
     if (count > limits.maxEntries)
         return {ZipError::Kind::TooManyEntries,
                 QStringLiteral("%1 entries, at most %2").arg(count).arg(limits.maxEntries),
@@ -206,14 +206,14 @@ ZipReader ZipReader::openFile(const QString& path, const ZipLimits& limits, Chec
     ZipReader r;
     const QFileInfo info(path);
     if (info.isFile() && info.size() == 0) {
-        r.error_ = errorOfCode(ZIP_ER_NOZIP);
+        r.error_ = errorOfCode(ZIP_ER_NOZIP, FileAccess::Read);
         return r;
     }
     int code = ZIP_ER_OK;
     Archive za(zip_open(QFile::encodeName(path).constData(),
                         ZIP_RDONLY | (check == Check::Strict ? ZIP_CHECKCONS : 0), &code));
     if (!za) {
-        r.error_ = errorOfCode(code);
+        r.error_ = errorOfCode(code, FileAccess::Read);
         return r;
     }
     r.error_ = checkCount(za.get(), limits);
@@ -237,7 +237,7 @@ ZipReader ZipReader::openBytes(const QByteArray& bytes, const ZipLimits& limits)
     if (src)
         d->za.reset(zip_open_from_source(src.get(), ZIP_RDONLY, &zerr));
     if (!d->za) {
-        r.error_ = errorOf(&zerr);
+        r.error_ = errorOf(&zerr, FileAccess::Read);
         zip_error_fini(&zerr);
         return r;
     }
@@ -256,7 +256,7 @@ qint64 ZipReader::count() const {
 std::optional<QString> ZipReader::name(qint64 index) {
     const char* raw = zip_get_name(d_->za.get(), zip_uint64_t(index), ZIP_FL_ENC_GUESS);
     if (!raw) {
-        error_ = errorOf(zip_get_error(d_->za.get()));
+        error_ = errorOf(zip_get_error(d_->za.get()), FileAccess::Read);
         return std::nullopt;
     }
     return QString::fromUtf8(raw);
@@ -301,14 +301,14 @@ bool ZipReader::read(qint64 index, const std::function<bool(const char*, qint64)
     std::unique_ptr<zip_file_t, CloseEntry> in(
         zip_fopen_index(d_->za.get(), zip_uint64_t(index), 0));
     if (!in) {
-        error_ = errorOf(zip_get_error(d_->za.get()));
+        error_ = errorOf(zip_get_error(d_->za.get()), FileAccess::Read);
         return false;
     }
     std::vector<char> buffer(kChunk);
     for (;;) {
         const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
         if (n < 0) {
-            error_ = errorOf(zip_file_get_error(in.get()));
+            error_ = errorOf(zip_file_get_error(in.get()), FileAccess::Read);
             return false;
         }
         if (n == 0)
@@ -354,6 +354,7 @@ struct ZipWriter::Impl {
     std::vector<QByteArray> kept;
     std::optional<time_t> mtime;
     std::function<void(double)> progress;
+    std::unique_ptr<WritingLock> lock; // from before the temporary file exists until it is gone
 
     ~Impl() {
         za.reset();
@@ -392,12 +393,12 @@ namespace {
 ZipError copyInto(const QString& from, QFile& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return systemError(in.errorString());
+        return systemError(in, FileAccess::Read);
     std::vector<char> buffer(kChunk);
     for (;;) {
         const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
         if (n < 0)
-            return systemError(in.errorString());
+            return systemError(in, FileAccess::Read);
         if (n == 0)
             break;
         QString technical;
@@ -406,7 +407,9 @@ ZipError copyInto(const QString& from, QFile& to) {
             return {ZipError::Kind::File, technical, cause};
     }
     if (to.size() != in.size())
-        return systemError(QStringLiteral("%1 of %2 bytes copied").arg(to.size()).arg(in.size()));
+        return {ZipError::Kind::File,
+                QStringLiteral("%1 of %2 bytes copied").arg(to.size()).arg(in.size()),
+                fileFailureCause(EIO)};
     return {};
 }
 
@@ -416,10 +419,12 @@ ZipWriter ZipWriter::toTemporaryFile(const QString& target, const QString& prefi
                                      const QString& startFrom) {
     ZipWriter w;
     auto d = std::make_unique<Impl>();
+    d->lock = std::make_unique<WritingLock>(QFileInfo(target).absolutePath());
     QTemporaryFile temp(QFileInfo(target).absolutePath() + u'/' + prefix +
                         QStringLiteral("XXXXXX"));
     if (!temp.open()) {
-        w.error_ = systemError(temp.errorString());
+        w.error_ = {ZipError::Kind::File, temp.errorString(),
+                    fileFailureCause(temp.error(), temp.fileTemplate(), FileAccess::Write)};
         return w;
     }
     temp.setAutoRemove(false);
@@ -547,8 +552,10 @@ QString ZipWriter::temporaryPath() const {
 
 QString ZipWriter::moveTo(const QString& target) {
     const QString failed = replaceFile(d_->tempPath, target);
-    if (failed.isEmpty())
+    if (failed.isEmpty()) {
         d_->tempPath.clear();
+        d_->lock.reset(); // nothing of ours is left to take for a leftover
+    }
     return failed;
 }
 

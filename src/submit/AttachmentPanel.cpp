@@ -7,9 +7,13 @@
 #include "store/FileError.h"
 #include "store/Paths.h"
 #include "store/SafeFile.h"
+#include "store/Settings.h"
 #include "store/ui/Dialogs.h"
+#include "store/ui/Widgets.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +21,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -81,6 +89,34 @@ QString rememberedName(const QJsonObject& names, const QString& target, const QS
         entry.value(QStringLiteral("sha256")).toString() != digestOfFile(path))
         return {};
     return name;
+}
+
+// A file on a stalled network disk must not freeze the window, so the chosen file is read on
+// a thread of its own while the window stays painted, and given up after a while. What the
+// thread still reads then is dropped with it.
+constexpr int kReadSeconds = 60;
+
+QString readChosen(const QString& path, qint64 cap, QByteArray* bytes) {
+    struct Shared {
+        QByteArray bytes;
+        QString why;
+        std::atomic<bool> done{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, path, cap] {
+        shared->why = store::readUserFile(path, cap, &shared->bytes);
+        shared->done = true;
+    }).detach();
+    const ui::WaitCursor wait;
+    const QDeadlineTimer deadline(kReadSeconds * 1000);
+    while (!shared->done && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(10);
+    }
+    if (!shared->done)
+        return QStringLiteral("读取超时");
+    *bytes = std::move(shared->bytes);
+    return shared->why;
 }
 
 } // namespace
@@ -155,28 +191,30 @@ void AttachmentPanel::pickAttachment(const Attachment& a) {
     options.filter = QStringLiteral("Word或PDF文档|*.doc;*.docx;*.wps;*.pdf|所有文件|*");
     options.mustExist = true;
     options.askOverwrite = false;
+    // The user's documents, not the program's folder with its internal files.
+    options.folder = store::attachmentFolder();
     const QString chosen = ui::openFileName(page_, options);
     if (chosen.isEmpty())
         return;
-    if (QFileInfo(chosen).size() > kMaxAttachmentBytes) {
-        ui::inform(page_, a.tooLarge);
-        return;
-    }
+    store::rememberAttachmentFolder(chosen);
     // The bytes judged are the bytes written, so a file changed in between cannot slip by.
     QByteArray bytes;
-    QString error = store::readWholeFile(chosen, &bytes);
-    if (error.isEmpty() && bytes.size() > kMaxAttachmentBytes) {
+    const QString unreadable = readChosen(chosen, kMaxAttachmentBytes, &bytes);
+    if (unreadable == store::tooLargeCause()) {
         ui::inform(page_, a.tooLarge);
         return;
     }
-    if (error.isEmpty()) {
-        const store::DocumentVerdict verdict = store::judgeDocument(bytes);
-        if (!verdict.accepted()) {
-            ui::inform(page_, verdict.message());
-            return;
-        }
-        error = store::writeFileAtomically(store::workPath(a.target), bytes);
+    if (!unreadable.isEmpty()) {
+        ui::inform(page_, QStringLiteral("无法读取所选文件 %1（%2）。")
+                              .arg(QDir::toNativeSeparators(chosen), unreadable));
+        return;
     }
+    const store::DocumentVerdict verdict = store::judgeDocument(bytes);
+    if (!verdict.accepted()) {
+        ui::inform(page_, verdict.message());
+        return;
+    }
+    const QString error = store::writeFileAtomically(store::workPath(a.target), bytes);
     if (!error.isEmpty()) {
         store::reportError(QStringLiteral("Main_Form"), a.procedure, error, store::kErrFileAccess);
         return;
@@ -205,7 +243,7 @@ void AttachmentPanel::removeAttachment(const Attachment& a) {
     if (!file.remove()) {
         refuse(page_, QStringLiteral("无法删除文件 %1：%2。")
                           .arg(QDir::toNativeSeparators(path),
-                               store::fileFailureCause(file.errorString())));
+                               store::fileFailureCause(file, store::FileAccess::Write)));
         refresh();
         return;
     }

@@ -137,7 +137,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::ReportPreview> previe
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
     setZoom(1.0);
-    resize(900, 760);
+    resize(ui::fittedSize(this, QSize(900, 760)));
 }
 
 void PreviewDialog::setZoom(qreal factor) {

@@ -25,6 +25,8 @@ bool ZipData(QWidget* parent, const QString& archivePath) {
     }
     if (!result.ok)
         ui::message(parent, result.message, ui::Buttons::Ok, ui::Icon::None);
+    else if (result.earlierDamaged)
+        ui::message(parent, result.earlierDamagedMessage, ui::Buttons::Ok, ui::Icon::Warning);
     return result.ok;
 }
 

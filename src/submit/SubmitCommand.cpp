@@ -36,13 +36,20 @@ constexpr char kStagingPrefix[] = ".attach-staging-";
 
 struct CopyOutcome {
     QString error;                 // "" when copied
+    QString cause;                 // the write's cause, without the staging folder's name
     bool sourceUnreadable = false; // typically a document another program holds open
 };
 
 CopyOutcome copyOver(const QString& from, const QString& to) {
     CopyOutcome outcome;
-    outcome.error = store::copyFileAtomically(from, to, &outcome.sourceUnreadable);
+    outcome.error = store::copyFileAtomically(from, to, &outcome.sourceUnreadable, &outcome.cause);
     return outcome;
+}
+
+// The staging folder is the program's own business: the user hears of the work folder.
+QString stagingFailure(const QString& cause) {
+    return QStringLiteral("无法在文件夹 %1 中准备上报文件：%2。")
+        .arg(QDir::toNativeSeparators(store::workFolder()), cause);
 }
 
 // Puts the freshly staged folder in the place of "attach" in two renames, with the previous
@@ -110,9 +117,9 @@ bool SubmitCommand::stageDocuments() {
     QTemporaryDir staging(
         store::workPath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
-        return fail(QStringLiteral("无法创建文件夹 %1：%2。")
-                        .arg(QDir::toNativeSeparators(store::workFolder()),
-                             store::fileFailureCause(staging.errorString())));
+        return fail(stagingFailure(store::fileFailureCause(
+            QFileDevice::OpenError, store::workPath(QString::fromLatin1(kStagingPrefix)),
+            store::FileAccess::Write)));
     std::vector<const Staged*> copied;
     for (const Staged& d : documents) {
         // The report was checked for before; the attachments are optional here.
@@ -124,7 +131,7 @@ bool SubmitCommand::stageDocuments() {
             return false;
         }
         if (!outcome.error.isEmpty())
-            return fail(outcome.error);
+            return fail(stagingFailure(outcome.cause));
         copied.push_back(&d);
     }
     for (const Staged* d : copied) {

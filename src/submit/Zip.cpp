@@ -68,29 +68,50 @@ bool sameReport(const QString& path, const QByteArray& stagedData) {
     return theirs && contractNumber(*theirs) == ours;
 }
 
-// Reads the written archive back: every entry whole with its CRC checked, every listed file
-// present with its size, and the report document byte for byte. Returns what is wrong.
-QString verifyArchive(const QString& path, const QStringList& sources,
-                      const QByteArray& stagedData) {
+struct Unreadable {
+    QString technical; // for error.log; empty when all is well
+    QString entry;     // the entry that did not read back, "" for the archive itself
+    QString cause;     // in Chinese
+};
+
+// Every entry of the archive at path read whole, its CRC checked.
+Unreadable readWhole(const QString& path) {
     ZipReader archive = ZipReader::openFile(path, {}, ZipReader::Check::Strict);
     if (!archive)
-        return archive.error().technical;
+        return {archive.error().technical, QString(), archive.error().cause};
     for (qint64 i = 0; i < archive.count(); ++i) {
-        if (!archive.read(i, [](const char*, qint64) { return true; }))
-            return QStringLiteral("entry %1: %2").arg(i).arg(archive.error().technical);
+        if (!archive.read(i, [](const char*, qint64) { return true; })) {
+            const ZipError error = archive.error();
+            const QString name = archive.name(i).value_or(QString::number(i));
+            return {QStringLiteral("entry %1: %2").arg(name, error.technical), name, error.cause};
+        }
     }
+    return {};
+}
+
+// Reads the written archive back: every entry whole with its CRC checked, every listed file
+// present with its size, and the report document byte for byte. Returns what is wrong.
+Unreadable verifyArchive(const QString& path, const QStringList& sources,
+                         const QByteArray& stagedData) {
+    if (Unreadable whole = readWhole(path); !whole.technical.isEmpty())
+        return whole;
+    ZipReader archive = ZipReader::openFile(path);
+    if (!archive)
+        return {archive.error().technical, QString(), archive.error().cause};
     for (const QString& source : sources) {
         const QFileInfo info(source);
         const qint64 index = archive.indexOf(info.fileName());
         if (index < 0 || archive.declaredSize(index) != info.size())
-            return QStringLiteral("%1 missing or of another size").arg(info.fileName());
+            return {QStringLiteral("%1 missing or of another size").arg(info.fileName()),
+                    info.fileName(), QStringLiteral("内容与原文件不一致")};
     }
     if (!stagedData.isEmpty()) {
         const qint64 index = archive.indexOf(QString::fromLatin1(kDataEntry));
         const std::optional<QByteArray> archived =
             index < 0 ? std::nullopt : archive.readAll(index, stagedData.size());
         if (!archived || *archived != stagedData)
-            return QStringLiteral("Data.xml differs from the staged one");
+            return {QStringLiteral("Data.xml differs from the staged one"),
+                    QString::fromLatin1(kDataEntry), QStringLiteral("内容与原文件不一致")};
     }
     return {};
 }
@@ -173,7 +194,7 @@ ZipResult ZipData(const QString& archivePath, const QStringList& files,
     }
     const QFileInfo target(archivePath);
     if (target.isDir())
-        return fail(QStringLiteral("这是一个文件夹，不是文件。"));
+        return fail(QStringLiteral("是文件夹。"));
     if (!QFileInfo(target.absolutePath()).isDir())
         return fail(QStringLiteral("文件夹 %1 不存在。")
                         .arg(QDir::toNativeSeparators(target.absolutePath())));
@@ -183,6 +204,26 @@ ZipResult ZipData(const QString& archivePath, const QStringList& files,
     result.updatedInPlace =
         target.isFile() && (stagedData.isEmpty() ? isZipArchive(archivePath)
                                                  : sameReport(archivePath, stagedDataBytes));
+    // A damaged entry carried over would fail the read-back at every save, and the fault is
+    // the earlier file's, not this write's.
+    if (result.updatedInPlace) {
+        const Unreadable earlier = readWhole(archivePath);
+        if (!earlier.technical.isEmpty()) {
+            logTechnical(archivePath, earlier.technical);
+            result.updatedInPlace = false;
+            result.earlierDamaged = true;
+            result.earlierDamagedMessage =
+                QStringLiteral("原有的上报文件 %1 已损坏（%2%3），无法在其中更新；"
+                               "已重新写入完整的上报文件。")
+                    .arg(QDir::toNativeSeparators(archivePath),
+                         earlier.entry.isEmpty()
+                             ? QString()
+                             : QStringLiteral("其中的 %1 无法读取：").arg(earlier.entry),
+                         earlier.cause);
+        }
+    }
+    // What a run killed while writing into this folder left there.
+    store::removeWritingLeftovers(target.absolutePath());
 
     // The new archive is made beside the target and checked before it takes the target's
     // place, so a failed or damaged write leaves the earlier package as it was.
@@ -204,10 +245,14 @@ ZipResult ZipData(const QString& archivePath, const QStringList& files,
 
     if (writtenHook())
         writtenHook()(archive.temporaryPath());
-    const QString unreadable = verifyArchive(archive.temporaryPath(), sources, stagedDataBytes);
-    if (!unreadable.isEmpty()) {
-        logTechnical(archivePath, unreadable);
-        return fail(QStringLiteral("写入的文件读回校验失败，原来的文件没有改变。"));
+    const Unreadable unreadable = verifyArchive(archive.temporaryPath(), sources, stagedDataBytes);
+    if (!unreadable.technical.isEmpty()) {
+        logTechnical(archivePath, unreadable.technical);
+        return fail(QStringLiteral("写入后读回校验失败（%1%2），原来的文件没有改变。")
+                        .arg(unreadable.entry.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("其中的 %1：").arg(unreadable.entry),
+                             unreadable.cause));
     }
     QFile::setPermissions(archive.temporaryPath(),
                           target.isFile() ? target.permissions() : kNewFilePermissions);
@@ -235,9 +280,12 @@ ExtractResult extractPackage(const QString& archivePath, const QString& destFold
         result.message = QStringLiteral("无法解压上报文件 %1：%2").arg(shown, reason);
         result.ok = false;
         result.stop = why;
-        if (why == ExtractResult::Stop::WriteFailed)
-            result.systemText = reason;
         return result;
+    };
+    const auto writeFailed = [&](const QString& technical, const QString& cause) {
+        result.systemText = technical;
+        result.cause = cause;
+        return stop(cause + u'。', ExtractResult::Stop::WriteFailed);
     };
     using Stop = ExtractResult::Stop;
     const QString tooLarge =
@@ -245,8 +293,8 @@ ExtractResult extractPackage(const QString& archivePath, const QString& destFold
 
     const QDir dest(destFolder);
     if (!QFileInfo(destFolder).isDir())
-        return stop(QStringLiteral("文件夹 %1 不存在。").arg(QDir::toNativeSeparators(destFolder)),
-                    Stop::WriteFailed);
+        return writeFailed(QStringLiteral("no folder %1").arg(destFolder),
+                           QStringLiteral("文件夹不存在"));
     store::ZipLimits readLimits;
     readLimits.maxEntries = limits.maxEntries;
     readLimits.maxTotalBytes = limits.maxTotalBytes;
@@ -277,22 +325,23 @@ ExtractResult extractPackage(const QString& archivePath, const QString& destFold
 
         QTemporaryFile out(dest.filePath(QStringLiteral(".extract-XXXXXX")));
         if (!out.open())
-            return stop(out.errorString(), Stop::WriteFailed);
-        bool written = true;
+            return writeFailed(
+                out.errorString(),
+                store::fileFailureCause(out.error(), out.fileTemplate(), store::FileAccess::Write));
+        QString technical;
+        QString cause;
         const bool readable = archive.read(i, [&](const char* data, qint64 n) {
-            written = out.write(data, n) == n;
-            return written;
+            cause = store::writeAllTo(out, QByteArray::fromRawData(data, qsizetype(n)), &technical);
+            return cause.isEmpty();
         });
-        if (!written)
-            return stop(out.errorString(), Stop::WriteFailed);
+        if (!cause.isEmpty())
+            return writeFailed(technical, cause);
         if (archive.error().kind == ZipError::Kind::TooLarge)
             return stop(tooLarge, Stop::TooLarge);
         if (!readable) {
             entryFailed(*entry, archive.error().cause);
             continue;
         }
-        if (!out.flush())
-            return stop(out.errorString(), Stop::WriteFailed);
         out.close();
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup |

@@ -4,6 +4,7 @@
 // Word report's report/Package.
 
 #include "store/Paths.h"
+#include "store/SafeFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,11 +19,16 @@ struct ZipResult {
     QString message;             // why the archive was not written, for the user; empty on success
     QStringList skipped;         // listed files that did not exist and were left out
     bool updatedInPlace = false; // entries of the earlier package of the same report kept
+    // The earlier package of the same report could not be read whole, so a fresh one took
+    // its place; earlierDamaged says so to the user.
+    bool earlierDamaged = false;
+    QString earlierDamagedMessage;
 };
 
-// Temporary archives are written beside the target under this prefix; one left behind by an
-// interrupted run may be removed.
-constexpr char kTemporaryPrefix[] = ".esp-writing-";
+// Temporary archives are written beside the target under the program's one prefix for
+// temporary files; one left behind by an interrupted run is removed at the next write into
+// that folder.
+constexpr const char* kTemporaryPrefix = store::kWritingPrefix;
 
 // Called while the archive is written with the fraction done (0 to 1), so the user interface
 // can repaint during a long write.
@@ -38,7 +44,8 @@ QStringList packageFiles(const QString& stagingFolder = store::attachFolder());
 // are compressed already) are stored, the others deflated. An existing package of the same report
 // (its "Data.xml" names the same contract number as the listed one; any existing archive when no
 // "Data.xml" is listed) is updated: listed entries are replaced, the others kept. Anything
-// else there is replaced by a fresh archive, so a package never mixes two reports. The archive is
+// else there is replaced by a fresh archive, so a package never mixes two reports, and so is an
+// earlier package that cannot be read whole (earlierDamaged). The archive is
 // written beside the target, read back whole (every entry's CRC, every listed file's size,
 // "Data.xml" byte for byte) and only then renamed over the target, so on failure the previous file
 // stays as it was. Fails when no listed file exists or two share a name.
@@ -66,6 +73,7 @@ struct ExtractResult {
     bool ok = false;
     Stop stop = Stop::None;
     QString systemText;    // the system's own words for a failed write, for the error log
+    QString cause;         // a failed write's cause for the user, in Chinese
     QString message;       // what stopped it, else the first entry skipped; empty on success
     QStringList extracted; // bare names written into the destination, in archive order
 };

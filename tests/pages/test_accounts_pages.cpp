@@ -569,7 +569,8 @@ TEST_F(AccountsTest, Form14WritesTheTotalsAndThePackedListOnce) {
     EXPECT_EQ(page.txtDate(0)->displayFormat(), QStringLiteral("yyyy.MM.dd"));
     page.txtName(0)->setText(QStringLiteral("质谱仪"));
     page.txtDate(0)->setDate(QDate(2008, 11, 20));
-    typeText(page.txtNum(0), QStringLiteral("1.5")); // a count of units: the point is refused
+    typeText(page.txtNum(0),
+             QStringLiteral("1.5")); // a count: the point and its fraction are refused
     page.findChild<QLineEdit*>(QStringLiteral("txtAddr_0"))->setText(QStringLiteral("302室"));
     page.txtName(1)->setText(QStringLiteral("   ")); // blank names are dropped
     page.txtDJ(1)->setText(QStringLiteral("8"));
@@ -582,7 +583,7 @@ TEST_F(AccountsTest, Form14WritesTheTotalsAndThePackedListOnce) {
 
     EXPECT_EQ(storedRows(QStringLiteral("gzsb")),
               (QStringList{QStringLiteral("sbqk SBMC=质谱仪 GGXH= SCGB= ZZCJ= GMSJ=2008.11.20 DJ=0 "
-                                          "GZTS=15 CFDD=302室"),
+                                          "GZTS=1 CFDD=302室"),
                            QStringLiteral("sbqk SBMC=离心机 GGXH= SCGB=德国 ZZCJ= GMSJ=2009.01.02 "
                                           "DJ=12.5 GZTS= CFDD=")}));
     EXPECT_EQ(storedRows(QStringLiteral("cgcx")),

@@ -214,7 +214,7 @@ TEST_F(IndicatorPageTest, FigureBoxesTakeDecimalsOrDigitsOnlyByTyping) {
         {u"Form4", "12.5.3", u"12.53"},        // one point per box
         {u"Form4", "-7a,8 ", u"78"},           // no sign, letters, separators or blanks
         {u"Form4", "1234567.89", u"1234567."}, // at most 8 characters
-        {u"Form4_1", "1.5", u"15"},            // no point at all
+        {u"Form4_1", "1.5", u"1"},             // no point, nor the fraction after it
         {u"Form4_1", "-3x+", u"3"},
         {u"Form4_1", "123456", u"1234"}, // at most 4 characters
     };

@@ -33,6 +33,7 @@ struct BoxCase {
     const char16_t* control;
     int limit;
     const char16_t* field;
+    int asked; // what the caption or note asks for
 };
 
 struct PageCase {
@@ -47,10 +48,10 @@ void PrintTo(const PageCase& c, std::ostream* os) {
 }
 
 const PageCase kPages[] = {
-    {u"Form2", 0, 2, {{u"txtHtgd", 310, u"YFNR_HT"}, {u"txtSjwc", 310, u"YFNR_WC"}}},
-    {u"Form3", 1, 3, {{u"txtHtgd", 310, u"MB_HT"}, {u"txtSjwc", 310, u"MB_WC"}}},
-    {u"Form10", 8, 10, {{u"txtDoc", 900, u"QDCGZS"}}},
-    {u"Form13", 11, 13, {{u"txtDoc", 810, u"JFZCSM"}}},
+    {u"Form2", 0, 2, {{u"txtHtgd", 310, u"YFNR_HT", 300}, {u"txtSjwc", 310, u"YFNR_WC", 300}}},
+    {u"Form3", 1, 3, {{u"txtHtgd", 310, u"MB_HT", 300}, {u"txtSjwc", 310, u"MB_WC", 300}}},
+    {u"Form10", 8, 10, {{u"txtDoc", 900, u"QDCGZS", 800}}},
+    {u"Form13", 11, 13, {{u"txtDoc", 810, u"JFZCSM", 800}}},
 };
 
 QString str(const char16_t* s) {
@@ -245,15 +246,16 @@ TEST_P(NarrativePages, LengthLimitHoldsForTypingSettingAndPasting) {
     }
 }
 
-TEST_P(NarrativePages, TheCountFollowsTypingUpToTheLimit) {
+TEST_P(NarrativePages, TheCountReadsAgainstWhatTheCaptionAsksFor) {
     for (const BoxCase& b : GetParam().boxes) {
         SCOPED_TRACE(str(b.control).toStdString());
         QPlainTextEdit* edit = box(b);
         auto* counter = page->findChild<QLabel*>(u"lblCount_"_s + str(b.control));
         ASSERT_NE(counter, nullptr);
         const auto shown = [&](int count) {
-            return u"已输入 %1 / %2 字"_s.arg(count).arg(b.limit);
+            return u"已输入 %1 字，限%2字"_s.arg(count).arg(b.asked);
         };
+        const auto red = [&] { return counter->styleSheet().contains(u"red"); };
         EXPECT_EQ(counter->text(), shown(0));
 
         typeText(edit, u"监测浮标"_s);
@@ -263,18 +265,32 @@ TEST_P(NarrativePages, TheCountFollowsTypingUpToTheLimit) {
         QTest::keyClick(edit, Qt::Key_Backspace);
         EXPECT_EQ(counter->text(), shown(6));
 
-        edit->setPlainText(QString(b.limit - 1, u'前'));
-        edit->moveCursor(QTextCursor::End);
-        typeText(edit, u"一二"_s);
-        EXPECT_EQ(counter->text(), shown(b.limit));
-        EXPECT_TRUE(counter->styleSheet().isEmpty());
+        struct Step {
+            int before; // characters in the box before one more is typed
+            bool red;   // after it
+        };
+        // Under, at and past the asked count, and up to the box's own limit, which still
+        // takes characters: only the count turns red.
+        for (const Step& step : {Step{b.asked - 2, false}, Step{b.asked - 1, false},
+                                 Step{b.asked, true}, Step{b.limit - 1, true}}) {
+            edit->setPlainText(QString(step.before, u'前'));
+            edit->moveCursor(QTextCursor::End);
+            typeText(edit, u"一"_s);
+            EXPECT_EQ(edit->toPlainText().size(), step.before + 1);
+            EXPECT_EQ(counter->text(), shown(step.before + 1));
+            EXPECT_EQ(red(), step.red) << step.before + 1;
+        }
+        // The box's limit cuts as before.
+        typeText(edit, u"二"_s);
+        EXPECT_EQ(edit->toPlainText().size(), b.limit);
 
         // A loaded text past the limit is kept whole, and the count says so in red.
         edit->setPlainText(QString(b.limit + 5, u'长'));
         EXPECT_EQ(counter->text(), shown(b.limit + 5));
-        EXPECT_TRUE(counter->styleSheet().contains(u"red"));
+        EXPECT_TRUE(red());
         edit->clear();
         EXPECT_EQ(counter->text(), shown(0));
+        EXPECT_FALSE(red());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "store/ReportDoc.h"
 #include "store/ReportReader.h"
 #include "store/XmlDocument.h"
+#include "store/ui/Widgets.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -82,7 +84,9 @@ TEST(MainWindow, LayoutNamesAndCaptions) {
     frmMain& w = *f.window;
     EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("澄湾市科技计划项目结项报告填写软件"));
-    EXPECT_EQ(w.size(), QSize(837, 615));
+    // The designed size, narrowed to the screen (the offscreen one is 800 wide).
+    EXPECT_EQ(w.size(), QSize(837, 615).boundedTo(w.screen()->availableGeometry().size() -
+                                                  ui::kWindowDecoration));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
 
     // The column, top to bottom, with the captions' trailing blanks.

@@ -12,14 +12,18 @@
 #include "store/Codec.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
+#include "store/Settings.h"
+#include "store/ui/Dialogs.h"
 #include "submit/Zip.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -477,4 +481,25 @@ TEST(ProgramLock, ASecondCopyOnTheSameFolderIsRefusedUntilTheFirstEnds) {
     first.waitForFinished();
     const shell::ProgramLock afterCrash(folder.path());
     EXPECT_FALSE(afterCrash.heldElsewhere());
+}
+
+// The folders the settings remember for packages are where a killed write left its temporary
+// file; the start removes it there too, and nothing of another name.
+TEST(OpenPackage, LeftoversBesideRememberedPackagesAreRemovedAtStart) {
+    TempProgramFolder folder;
+    QTemporaryDir saved;
+    QTemporaryDir last;
+    ui::rememberPackageFolder(saved.filePath(QStringLiteral("a.esp")));
+    store::writeEspSetting(QDir::toNativeSeparators(last.filePath(QStringLiteral("b.esp"))));
+    for (const QTemporaryDir* dir : {&saved, &last}) {
+        for (const char* name : {".esp-writing-Ab12Cd", ".esp-writing-Ab12Cd.x1Y2z3",
+                                 ".esp-writing-notes.txt", "a.esp"}) {
+            QFile file(dir->filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    shell::removeLeftovers(folder.path());
+    for (const QTemporaryDir* dir : {&saved, &last})
+        EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral(".esp-writing-notes.txt"), QStringLiteral("a.esp")}));
 }

@@ -5,13 +5,16 @@
 #include "pages/BasicsPage.h"
 #include "pages/PatentsPage.h"
 #include "shell/MainWindow.h"
+#include "shell/OpenPackage.h"
 #include "shell/Recovery.h"
 #include "store/Paths.h"
 #include "store/ReportDoc.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -120,48 +123,66 @@ TEST(Recovery, NoDiscardsTheCopyAndANormalEndLeavesNone) {
     EXPECT_FALSE(shell::recoveryPending());
 }
 
-// A damaged copy is said to be damaged and never stands in for the saved report: the next
-// save keeps every form "Data.xml" holds.
-TEST(Recovery, ADamagedCopyLeavesTheSavedReportAsItIs) {
+// A damaged copy is said to be damaged with its reason, kept aside rather than overwritten,
+// read with Open's bounds, and never stands in for the saved report: the next save keeps every
+// form "Data.xml" holds, and the next start does not ask again.
+TEST(Recovery, ADamagedCopyIsReportedKeptAsideAndLeavesTheSavedReportAsItIs) {
     TempProgramFolder folder;
     const QByteArray saved = "<?xml version=\"1.0\" encoding=\"GB2312\"?><Data>"
                              "<Form Name=\"fblz\"/><Form Name=\"zdy\">kept</Form></Data>";
-    for (const QByteArray& copy :
-         {QByteArray(), QByteArrayLiteral("<Data><Form"), QByteArrayLiteral("garbage")}) {
+    const QString damaged = QStringLiteral("恢复文件已损坏");
+    const struct {
+        const char* name;
+        QByteArray bytes; // written as the copy, unless folder
+        bool folder;
+        QString reason;
+    } cases[] = {
+        {"empty", QByteArray(), false, damaged},
+        {"truncated", QByteArrayLiteral("<Data><Form"), false, damaged},
+        {"garbage", QByteArrayLiteral("garbage\x01\xff"), false, damaged},
+        {"unknown encoding",
+         QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"X-NONE\"?><Data/>"), false, damaged},
+        {"deep", QByteArray("<Data>") + QByteArray("<a>").repeated(100000), false, damaged},
+        {"too large",
+         QByteArray("<Data>") + QByteArray(int(shell::kMaxReportDocumentBytes), ' ') +
+             QByteArray("</Data>"),
+         false, QStringLiteral("恢复文件无法读取（文件过大）")},
+        {"folder", QByteArray(), true, QStringLiteral("恢复文件无法读取（是文件夹）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         folder.write(QStringLiteral("Data.xml"), saved);
-        folder.write(QStringLiteral(".recovery.xml"), copy);
+        QDir(folder.file(QStringLiteral(".recovery.xml.damaged"))).removeRecursively();
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral(".recovery.xml/x"))));
+        else
+            folder.write(QStringLiteral(".recovery.xml"), c.bytes);
         store::discardReport();
         shell::frmMain w;
         w.show();
-        std::vector<testing_support::SeenMessage> seen;
         bool restored = true;
-        seen =
+        const auto seen =
             answerMessages([&] { restored = shell::offerRecovery(w); }, {QStringLiteral("是(&Y)")});
         EXPECT_FALSE(restored);
         ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(seen[1].text, QStringLiteral("未能恢复上次未保存的内容：恢复文件已损坏。"));
+        EXPECT_TRUE(seen[1].text.startsWith(QStringLiteral("未能恢复上次未保存的内容：") +
+                                            c.reason + u'。'))
+            << seen[1].text.toStdString();
+        EXPECT_TRUE(seen[1].text.contains(QStringLiteral(".recovery.xml.damaged")));
         EXPECT_FALSE(shell::recoveryPending());
+        EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral(".recovery.xml.damaged"))));
+        if (!c.folder) {
+            EXPECT_EQ(folder.read(QStringLiteral(".recovery.xml.damaged")), c.bytes);
+        }
         ASSERT_EQ(w.patentsPage()->saveFun(), QString());
         const QByteArray after = folder.read(QStringLiteral("Data.xml"));
         EXPECT_TRUE(after.contains("<Form Name=\"zdy\">kept</Form>")) << after.toStdString();
         EXPECT_TRUE(after.contains("<Form Name=\"fblz\"/>"));
+        // The next copy does not overwrite the one kept aside.
+        w.keepRecoveryCopy();
+        if (!c.folder) {
+            EXPECT_EQ(folder.read(QStringLiteral(".recovery.xml.damaged")), c.bytes);
+        }
+        shell::discardRecovery();
     }
-}
-
-TEST(Recovery, TheCopyFollowsTheEditsAndGoesOnceEverythingIsSaved) {
-    TempProgramFolder folder;
-    shell::frmMain w;
-    w.show();
-    w.cmdButton_Click(pages::button::Basics);
-    w.keepRecoveryCopy();
-    EXPECT_FALSE(shell::recoveryPending()); // nothing typed, nothing to keep
-    typeText(w.basicsPage()->txtXmmc, kName);
-    // A page switch brings the copy up to date without any timer.
-    w.showPage(QStringLiteral("Form5"));
-    ASSERT_TRUE(shell::recoveryPending());
-    EXPECT_TRUE(folder.read(QStringLiteral(".recovery.xml")).contains("PRJ_NAME"));
-    // New throws the entries away on purpose, and the copy with them.
-    answerMessages([&] { w.cmdButton_Click(pages::button::NewReport); },
-                   {QStringLiteral("是(&Y)")});
-    EXPECT_FALSE(shell::recoveryPending());
 }

@@ -13,12 +13,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+using testing_support::answerFileDialog;
 using testing_support::answerMessages;
 using testing_support::SeenMessage;
 using testing_support::TempProgramFolder;
@@ -93,20 +96,65 @@ TEST(CommandLine, NamesTheFileToOpen) {
             << c.arguments.join(u' ').toStdString();
 }
 
-TEST(CommandLine, ASoundPackageOpensAfterTheNotices) {
-    TempProgramFolder folder;
+// What the window shows of the report open in it.
+struct Shown {
+    QString page;        // the page in front, "" for the start screen
+    QString reportName;  // the caption the report and package are named by
+    QString projectName; // the first page's project name
+    bool operator==(const Shown& o) const {
+        return page == o.page && reportName == o.reportName && projectName == o.projectName;
+    }
+};
+
+Shown shownIn(shell::frmMain& window) {
+    const auto* host = window.findChild<QStackedWidget*>(QStringLiteral("DockingPane1"));
+    QWidget* front = host ? host->currentWidget() : nullptr;
+    Shown shown;
+    if (front && front->isVisible() && front->objectName().startsWith(u"pane_"))
+        shown.page = front->objectName().mid(5);
+    shown.reportName = window.reportBaseName();
+    shown.projectName = window.basicsPage()->txtXmmc->text();
+    return shown;
+}
+
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "page " << s.page.toStdString() << ", report " << s.reportName.toStdString()
+        << ", project " << s.projectName.toStdString();
+}
+
+TEST(CommandLine, ASoundPackageOpensAfterTheNoticesAsTheOpenButtonOpensIt) {
     QTemporaryDir outside;
     const QString file = package(outside, QStringLiteral("林海CW2024-101.esp"));
+
+    Shown byButton;
+    {
+        const TempProgramFolder byButtonFolder;
+        shell::frmMain window;
+        window.show();
+        answerFileDialog(
+            [&] {
+                answerMessages([&] {
+                    QTest::mouseClick(window.findChild<QPushButton*>(
+                                          QStringLiteral("cmdButton_%1").arg(pages::button::Open)),
+                                      Qt::LeftButton);
+                });
+            },
+            file);
+        byButton = shownIn(window);
+    }
+    EXPECT_EQ(byButton, (Shown{QStringLiteral("Form1"), QStringLiteral("林海CW2024-101"),
+                               QStringLiteral("滩涂盐碱地改良")}));
+
+    // A first start with the file named, as a double-click on it gives.
+    const TempProgramFolder folder;
     shell::frmMain window;
     window.show();
-
     const Started started = startWith(window, file);
     EXPECT_EQ(started.notices,
               (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmDesp")}));
     EXPECT_FALSE(started.openedBefore);
     EXPECT_TRUE(started.messages.empty());
-    EXPECT_EQ(window.basicsPage()->txtXmmc->text(), QStringLiteral("滩涂盐碱地改良"));
-    EXPECT_EQ(window.reportBaseName(), QStringLiteral("林海CW2024-101"));
+    EXPECT_EQ(shownIn(window), byButton);
     EXPECT_EQ(folder.read(QStringLiteral("林海CW2024-101.doc")), QByteArray("report"));
     EXPECT_TRUE(folder.exists(QStringLiteral("attach/Data.xml")));
 }

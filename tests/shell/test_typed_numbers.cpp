@@ -194,17 +194,18 @@ TEST_F(TypedNumbers, CountBoxesHoldWholeNumbersOnly) {
         SCOPED_TRACE(std::string(page) + "/" + name);
         QLineEdit* b = box(QString::fromLatin1(page), QString::fromLatin1(name));
         ASSERT_NE(b, nullptr);
-        typeText(b, QStringLiteral("1.5")); // the point is refused, the digits stay
-        EXPECT_EQ(b->text(), QStringLiteral("15"));
+        // The point is refused with its fraction, so "1.5" never becomes 15.
+        typeText(b, QStringLiteral("1.5"));
+        EXPECT_EQ(b->text(), QStringLiteral("1"));
         EXPECT_TRUE(pasteRefused(b, QStringLiteral("1.5")));
         EXPECT_TRUE(pasteRefused(b, QStringLiteral("a")));
-        EXPECT_EQ(b->text(), QStringLiteral("15"));
+        EXPECT_EQ(b->text(), QStringLiteral("1"));
     }
     // The appraised-results count reaches the file as the whole number typed.
     typeText(box(QStringLiteral("Form8"), QStringLiteral("txtName_0")), QStringLiteral("膜组件"));
     ASSERT_EQ(save(QStringLiteral("Form8")), QString());
     EXPECT_EQ(stored(QStringLiteral("//Form[@Name='cgcx']/cgqk/Field[@Name='JDCHG_ZSH']")),
-              QStringLiteral("15"));
+              QStringLiteral("1"));
 }
 
 // A row saved without a price was stored with the price 0, came back as 0 and then blocked

@@ -5,18 +5,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +101,93 @@ TEST(Dialogs, QtsOwnTextsAreChinese) {
     calendar.setCurrentPage(2026, 12);
     EXPECT_EQ(calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text(),
               QStringLiteral("十二月"));
+}
+
+// Every word of Qt's file dialog is Chinese, the names of file types and the dates in the
+// list included, whatever the system's language; and its columns show them whole.
+TEST(Dialogs, TheFileListSpeaksChineseInColumnsThatFit) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("往年材料"));
+    QFile package(dir.filePath(QStringLiteral("林海CW2024-101.esp")));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write(QByteArray(3000, 'x'));
+    package.close();
+    const QDateTime modified(QDate(2025, 3, 8), QTime(9, 5));
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(package.setFileTime(modified, QFileDevice::FileModificationTime));
+    package.close();
+    ASSERT_EQ(QFileInfo(package.fileName()).lastModified(), modified);
+
+    ui::FileDialogOptions o;
+    o.title = QStringLiteral("打开上报文件");
+    o.filter = QStringLiteral("上报文件|*.esp");
+    o.folder = dir.path();
+    QStringList words;          // what the dialog shows, file names and sizes ("2.9 KB") aside
+    QStringList typeOf, dateOf; // of the folder and the package, in the list's order
+    std::vector<std::pair<int, int>> widths; // per column: shown, needed
+    int rightEdge = 0, viewWidth = 0;
+    int polls = 0;
+    whileModal(
+        [&] { ui::openFileName(nullptr, o); },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* view =
+                dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!view)
+                return;
+            const QAbstractItemModel* model = view->model();
+            // The list fills from another thread.
+            if (model->rowCount(view->rootIndex()) < 2 && ++polls < 400)
+                return;
+            for (int column = 0; column < model->columnCount(); ++column)
+                words << model->headerData(column, Qt::Horizontal).toString();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                typeOf << model->index(row, 2, view->rootIndex()).data().toString();
+                dateOf << model->index(row, 3, view->rootIndex()).data().toString();
+            }
+            words << typeOf << dateOf;
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisible())
+                    words << label->text();
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isVisible())
+                    words << button->text() << button->toolTip();
+            for (const QComboBox* list : dialog->findChildren<QComboBox*>())
+                if (list->isVisible() && list->objectName() != u"lookInCombo")
+                    for (int i = 0; i < list->count(); ++i)
+                        words << list->itemText(i);
+            QHeaderView* header = view->header();
+            // A cell needs its text and the margins on both sides.
+            const int margins =
+                2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            for (int column = 0; column < model->columnCount(); ++column) {
+                int needed = header->sectionSizeHint(column);
+                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                    const QString text =
+                        model->index(row, column, view->rootIndex()).data().toString();
+                    needed =
+                        std::max(needed, view->fontMetrics().horizontalAdvance(text) + margins);
+                }
+                widths.emplace_back(header->sectionSize(column), needed);
+            }
+            rightEdge = header->sectionViewportPosition(model->columnCount() - 1) +
+                        header->sectionSize(model->columnCount() - 1);
+            viewWidth = view->viewport()->width();
+            dialog->reject();
+        });
+    ASSERT_EQ(typeOf.size(), 2) << "the list did not fill";
+    EXPECT_TRUE(typeOf.contains(QStringLiteral("文件夹"))) << typeOf.join(u' ').toStdString();
+    EXPECT_TRUE(typeOf.contains(QStringLiteral("上报文件"))) << typeOf.join(u' ').toStdString();
+    EXPECT_TRUE(dateOf.contains(QStringLiteral("2025/3/8 09:05")))
+        << dateOf.join(u' ').toStdString();
+    // Patterns such as "*.esp" are no words.
+    static const QRegularExpression english(QStringLiteral("(?<![*.])\\b[A-Za-z]{2,}\\b"));
+    for (const QString& text : words)
+        EXPECT_FALSE(english.match(text).hasMatch()) << text.toStdString();
+    ASSERT_EQ(widths.size(), 4u);
+    for (size_t column = 1; column < widths.size(); ++column)
+        EXPECT_GE(widths[column].first, widths[column].second) << "column " << column;
+    EXPECT_LE(rightEdge, viewWidth);
 }
 
 // A name typed without ".esp" is saved with it, and the overwrite question is about that

@@ -1,5 +1,8 @@
 #include "store/ui/KeyFilters.h"
 
+#include "TestSupport.h"
+#include "store/ui/Common.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -8,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -144,7 +148,8 @@ TEST(KeyFilterTyping, KeepsOnlyWhatEachFilterAccepts) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {KeyFilterKind::Digit, u"12.3a-4 5", u"12345"},
+        // The digit after a point is its fraction, refused with it.
+        {KeyFilterKind::Digit, u"12.3a-4 5", u"1245"},
         {KeyFilterKind::Decimal, u"1.2.3", u"1.23"},
         {KeyFilterKind::Decimal, u"-1a2e.5", u"12.5"},
         {KeyFilterKind::Amount, u"1234567", u"123456"},
@@ -307,23 +312,94 @@ TEST_F(AmountBox, BackspaceStillEditsAFullBox) {
     EXPECT_EQ(box.text(), u"12345.1");
 }
 
-TEST_F(AmountBox, SelectedTextCountsAsPartOfTheText) {
-    type(u"123456"_s);
-    box.selectAll();
-    type(u"7"_s); // the integer part is full, even though the key would replace it all
-    EXPECT_EQ(box.text(), u"123456");
-
-    box.setText(u"1.5"_s);
-    box.setSelection(1, 2); // ".5"
-    type(u"."_s);
-    EXPECT_EQ(box.text(), u"1.5");
-}
-
 TEST_F(AmountBox, ASelectedAmountCanBeTypedOver) {
     type(u"12.34"_s);
     box.selectAll(); // as on entering the box by Tab or Enter; the caret ends up at the end
     type(u"5"_s);
     EXPECT_EQ(box.text(), u"5");
+}
+
+// What is typed over a selection replaces it, in every filtered box, whatever the box's
+// width: the filters count the selection as going away.
+TEST(KeyFilterTyping, ASelectionIsReplacedByWhatIsTyped) {
+    struct Case {
+        KeyFilterKind kind;
+        int maxLength; // the box's own; 0 for none
+        QString text;
+        int from, length; // the selection; -1 selects all
+        QString keys;
+        QString expected;
+    };
+    const Case cases[] = {
+        {KeyFilterKind::Amount, 8, u"123456"_s, -1, 0, u"789"_s, u"789"_s},
+        {KeyFilterKind::Amount, 8, u"123456.78"_s, -1, 0, u"5.5"_s, u"5.5"_s},
+        {KeyFilterKind::Amount, 8, u"123456"_s, 2, 2, u"9"_s, u"12956"_s},
+        {KeyFilterKind::Amount, 8, u"12.34"_s, 3, 2, u"99"_s, u"12.99"_s},
+        {KeyFilterKind::Amount, 8, u"1.5"_s, 1, 2, u".7"_s, u"1.7"_s},
+        {KeyFilterKind::Decimal, 8, u"12.5"_s, -1, 0, u"0.25"_s, u"0.25"_s},
+        {KeyFilterKind::Decimal, 8, u"12.5"_s, 2, 1, u"."_s, u"12.5"_s},
+        {KeyFilterKind::Digit, 4, u"1234"_s, -1, 0, u"56"_s, u"56"_s},
+        {KeyFilterKind::Digit, 4, u"1234"_s, 0, 1, u"9"_s, u"9234"_s},
+        {KeyFilterKind::EnterMovesOn, 6, u"澄湾大学院"_s, -1, 0, u"abc"_s, u"abc"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.text + u" ← "_s + c.keys).toStdString());
+        QLineEdit box;
+        if (c.maxLength > 0)
+            box.setMaxLength(c.maxLength);
+        ui::KeyFilter::attach(&box, c.kind, 8, 2);
+        box.setText(c.text);
+        if (c.from < 0)
+            box.selectAll();
+        else
+            box.setSelection(c.from, c.length);
+        QTest::keyClicks(&box, c.keys);
+        EXPECT_EQ(box.text(), c.expected);
+    }
+}
+
+// A whole-number count refuses a point at once and says why beside the box; the digits after
+// it are the fraction and are refused too, so "1.5" never becomes 15.
+TEST(KeyFilterTyping, AWholeNumberCountSaysWhyItRefusesAPoint) {
+    struct Case {
+        const char* box;
+        QString keys;
+        QString expected;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"count filter", u"1.5"_s, u"1"_s, true},  {"count filter", u"12.50"_s, u"12"_s, true},
+        {"count filter", u"3。5"_s, u"3"_s, true}, {"count filter", u"7x"_s, u"7"_s, true},
+        {"count filter", u"42"_s, u"42"_s, false}, {"number box", u"1.5"_s, u"1"_s, true},
+        {"number box", u"20"_s, u"20"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + ": " + c.keys.toStdString());
+        QToolTip::hideText();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit;
+        box->setMaxLength(4);
+        if (std::string(c.box) == "count filter")
+            ui::KeyFilter::attach(box, KeyFilterKind::Digit);
+        else
+            ui::acceptNumbers(box, store::NumberKind::Whole);
+        layout->addWidget(box);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        testing_support::typeText(box, c.keys);
+        EXPECT_EQ(box->text(), c.expected);
+        EXPECT_EQ(QToolTip::isVisible(), c.hint);
+        // Once the point's fraction is over, the count takes digits again.
+        if (c.hint) {
+            EXPECT_EQ(QToolTip::text(), u"只能填写整数");
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, u"0"_s);
+            EXPECT_EQ(box->text(), c.expected + u"0"_s);
+        }
+    }
 }
 
 // ---- Enter moves on ------------------------------------------------------------------

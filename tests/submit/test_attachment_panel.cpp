@@ -5,6 +5,7 @@
 #include "submit/AttachmentPanel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -215,4 +216,25 @@ TEST(AttachmentPanelList, TheListFollowsTheWorkingCopiesOnDisk) {
     EXPECT_EQ(texts(f.press(f.page->cmdRemoveGzbg, {kYes})),
               QStringList{QStringLiteral("确定要删除已上传的工作报告“gzbg.doc”吗？")});
     EXPECT_FALSE(f.folder.exists(QStringLiteral("gzbg.doc")));
+}
+
+// A device or a pipe named as an attachment is refused at once, with the window never
+// waiting on it, and the earlier attachment stays.
+TEST(AttachmentPanelPickers, ADeviceOrAPipeIsRefusedAtOnce) {
+    Fixture f;
+    const QString zero = f.outside.filePath(QStringLiteral("zero.doc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = f.outside.filePath(QStringLiteral("fifo.doc"));
+    ASSERT_TRUE(testing_support::makeFifo(fifo));
+    for (const QString& chosen : {zero, fifo}) {
+        f.folder.write(QStringLiteral("gzbg.doc"), "an older attachment");
+        QElapsedTimer clock;
+        clock.start();
+        const auto seen = f.press(f.page->cmb_gzbg, {}, chosen);
+        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0].text.contains(QStringLiteral("不是普通文件")))
+            << seen[0].text.toStdString();
+        EXPECT_EQ(f.folder.read(QStringLiteral("gzbg.doc")), "an older attachment");
+    }
 }

@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -428,17 +429,6 @@ TEST_F(ZipTest, FailedWriteLeavesEverythingAsItWas) {
              return std::pair(dir + QStringLiteral("/a.esp"),
                               QStringList{file(dir, "Data.xml", "<Data/>")});
          }},
-        {"kept entry of the existing archive is damaged",
-         [&](const QString& dir) {
-             const QString target = dir + QStringLiteral("/a.esp");
-             makeArchive(target, {{"1.doc", "old report"},
-                                  {"gzbg.doc", "work report"},
-                                  {"Data.xml", reportOf("CW2008-07", "old")}});
-             damageEntry(target, "gzbg.doc");
-             return std::pair(target,
-                              QStringList{file(dir, "1.doc", "new report"),
-                                          file(dir, "Data.xml", reportOf("CW2008-07", "new"))});
-         }},
         {"no listed file exists",
          [&](const QString& dir) {
              file(dir, "a.esp", "not an archive, but the user's file");
@@ -694,3 +684,61 @@ TEST_F(ZipTest, FilesThatAreNoArchiveAreRecognisedAndRefused) {
 }
 
 } // namespace
+
+// An earlier package of the same report with a damaged entry cannot be updated in place: a
+// fresh package takes its place, and the user hears that the earlier one was damaged.
+TEST_F(ZipTest, AnEarlierPackageWithADamagedEntryIsReplacedByAFreshOne) {
+    const std::function<void(const QString&)> damages[] = {
+        [](const QString& target) {
+            QByteArray bytes = readFile(target);
+            const auto [local, central] = headersOf(bytes, "gzbg.doc");
+            putLittleEndian(bytes, local + 14, 0x12345678, 4);
+            putLittleEndian(bytes, central + 16, 0x12345678, 4);
+            writeFile(target, bytes);
+        },
+        [](const QString& target) { damageEntry(target, "gzbg.doc"); },
+    };
+    for (const auto& damage : damages) {
+        const QString target = path(QStringLiteral("a.esp"));
+        makeArchive(target,
+                    {{"gzbg.doc", "work report"}, {"Data.xml", reportOf("CW2008-07", "old")}});
+        damage(target);
+
+        const QStringList files{staged(QStringLiteral("Data.xml"), reportOf("CW2008-07", "new"))};
+        const submit::ZipResult result = submit::ZipData(target, files);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_FALSE(result.updatedInPlace);
+        EXPECT_TRUE(result.earlierDamaged);
+        EXPECT_TRUE(result.earlierDamagedMessage.contains(QDir::toNativeSeparators(target)))
+            << result.earlierDamagedMessage.toStdString();
+        EXPECT_EQ(readArchive(target),
+                  (Entries{{QStringLiteral("Data.xml"), reportOf("CW2008-07", "new")}}));
+    }
+}
+
+// A run killed while writing a package leaves its temporary file beside it; the next write
+// into that folder removes it, and nothing of another name.
+TEST_F(ZipTest, TheNextWriteRemovesWhatAKilledWriteLeftBeside) {
+    const QString target = path(QStringLiteral("a.esp"));
+    const QStringList files{staged(QStringLiteral("1.doc"), sample(400000, 3)),
+                            staged(QStringLiteral("Data.xml"), reportOf("CW2008-07", "now"))};
+    const QString ended = testing_support::inChildWithFileSizeLimit(qint64(1) << 40, [&] {
+        submit::ZipData(target, files, [](double done) {
+            if (done >= 0.0)
+                std::raise(SIGKILL);
+        });
+        return QStringLiteral("finished");
+    });
+    EXPECT_TRUE(ended.startsWith(QStringLiteral("child process ended by signal")))
+        << ended.toStdString();
+    const QStringList left =
+        QDir(path(QString()))
+            .entryList({QStringLiteral(".esp-writing-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_FALSE(left.isEmpty());
+    writeFile(path(QStringLiteral(".esp-writing-notes.txt")), "the user's own");
+
+    ASSERT_TRUE(submit::ZipData(target, files).ok);
+    EXPECT_EQ(QDir(path(QString()))
+                  .entryList({QStringLiteral(".esp-writing-*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral(".esp-writing-notes.txt")});
+}

@@ -1,9 +1,11 @@
 #include "FileSizeLimit.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +46,6 @@ QString inChildWithFileSizeLimit(qint64 limitBytes, const std::function<QString(
     if (pid == 0) {
         ::close(channel[0]);
         ::alarm(kChildSeconds);
-        std::signal(SIGXFSZ, SIG_IGN);
         int status = 0;
         if (!setSoftLimit(rlim_t(limitBytes))) {
             writeAll(channel[1], "child process: no limit");
@@ -86,13 +87,15 @@ FileSizeLimit::FileSizeLimit(qint64 limitBytes) {
     rlimit value{};
     getrlimit(RLIMIT_FSIZE, &value);
     previousSoftLimit_ = value.rlim_cur;
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
     setSoftLimit(rlim_t(limitBytes));
 }
 
 FileSizeLimit::~FileSizeLimit() {
     setSoftLimit(rlim_t(previousSoftLimit_));
-    std::signal(SIGXFSZ, previousHandler_);
+}
+
+bool makeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
 } // namespace testing_support

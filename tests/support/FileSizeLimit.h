@@ -1,7 +1,8 @@
 #pragma once
 
 // Real write failures for tests: a limit on the size of any file a process writes, as a full
-// or limited file system imposes. Writes beyond it fail with EFBIG (SIGXFSZ is ignored).
+// or limited file system imposes. Writes beyond it fail with EFBIG because the program
+// ignores SIGXFSZ itself (store/Platform), as the test processes do at start.
 
 #include <QString>
 #include <QtGlobal>
@@ -25,7 +26,9 @@ public:
 
 private:
     quint64 previousSoftLimit_ = 0;
-    void (*previousHandler_)(int) = nullptr;
 };
+
+// A named pipe at path, for tests of files that are no regular file; false where there is none.
+bool makeFifo(const QString& path);
 
 } // namespace testing_support

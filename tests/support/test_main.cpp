@@ -1,4 +1,5 @@
 #include "store/Paths.h"
+#include "store/Platform.h"
 #include "store/ui/Common.h"
 #include "store/ui/Dialogs.h"
 
@@ -48,6 +49,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does first thing, so a size limit is a failed write, not the end.
+    store::platform::ignoreFileSizeSignal();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     const QTemporaryDir own(QDir::tempPath() + QStringLiteral("/jxbg-test-XXXXXX"));

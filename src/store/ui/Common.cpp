@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <cmath>
 #include <limits>
@@ -41,7 +42,12 @@ NumberValidator::NumberValidator(QLineEdit* box, store::NumberKind kind)
         if (mine && box_->isModified())
             emit refused();
     });
-    connect(this, &NumberValidator::refused, this, [] { QApplication::beep(); });
+    connect(this, &NumberValidator::refused, this, [this] {
+        QApplication::beep();
+        // A whole number box says why at once: "1.5" must not quietly become 15.
+        if (kind_ == store::NumberKind::Whole)
+            showHint(box_, wholeNumbersOnly());
+    });
     box->setAcceptDrops(false);
     box->installEventFilter(this);
 }
@@ -66,6 +72,31 @@ bool NumberValidator::refusePaste(const QString& pasted) {
         store::classifyEntry(result, kind_) != store::Entry::Invalid)
         return false;
     emit refused();
+    return true;
+}
+
+bool NumberValidator::refuseTyped(const QKeyEvent& key) {
+    const bool typesText = !key.text().isEmpty() && key.text().at(0).isPrint() &&
+                           (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    if (kind_ != store::NumberKind::Whole || box_->isReadOnly() || !typesText) {
+        fractionRefused_ = false; // a key that moves, deletes or commands ends the fraction
+        return false;
+    }
+    const int from = box_->hasSelectedText() ? box_->selectionStart() : box_->cursorPosition();
+    const int to = box_->hasSelectedText() ? box_->selectionEnd() : from;
+    const QString result = box_->text().left(from) + key.text() + box_->text().mid(to);
+    const bool whole =
+        store::classifyEntry(result, store::NumberKind::Whole) != store::Entry::Invalid;
+    // The digits after a refused point belong to the fraction: taking them would turn
+    // "1.5" into 15.
+    if (whole && !fractionRefused_)
+        return false;
+    if (!whole) {
+        static const QString points = QStringLiteral(".。．");
+        fractionRefused_ = key.text().size() == 1 && points.contains(key.text());
+    }
+    QApplication::beep();
+    showHint(box_, wholeNumbersOnly());
     return true;
 }
 
@@ -103,10 +134,16 @@ bool NumberValidator::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusOut:
         selectOnRelease_ = false;
+        fractionRefused_ = false;
         return false;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste))
             return refusePaste(QGuiApplication::clipboard()->text());
+        return refuseTyped(*key);
+    }
+    case QEvent::MouseButtonPress:
+        fractionRefused_ = false;
         return false;
     case QEvent::MouseButtonRelease:
         if (selectOnRelease_) {
@@ -127,6 +164,15 @@ bool NumberValidator::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+QString wholeNumbersOnly() {
+    return QStringLiteral("只能填写整数");
+}
+
+void showHint(QWidget* box, const QString& text) {
+    // Below the box, so it does not hide what was typed.
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box, {}, 4000);
 }
 
 void acceptNumbers(QLineEdit* box, store::NumberKind kind) {

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Widgets.h"
 #include "store/Paths.h"
 
 #include <QAbstractButton>
@@ -7,10 +8,20 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStyle>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -103,6 +114,93 @@ QString withExtension(const QString& path, const QString& extension) {
     return path + extension;
 }
 
+// Qt's file list writes sizes and dates in the system's locale, which on many a desktop is
+// English whatever the program's; here they follow the program's, and a file the filter
+// names takes the filter's name as its type.
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    ChineseFileColumns(const QString& pipeFilter, QObject* parent) : QIdentityProxyModel(parent) {
+        const QStringList parts = pipeFilter.split(u'|');
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+                if (pattern != u"*.*" && pattern != u"*")
+                    kinds_.push_back(
+                        {QRegularExpression::fromWildcard(pattern.trimmed(), Qt::CaseInsensitive),
+                         parts[i]});
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+        case kSize:
+            return info.isDir() ? QString()
+                                : QLocale().formattedDataSize(info.size(), 1,
+                                                              QLocale::DataSizeTraditionalFormat);
+        case kType:
+            return info.isFile() ? fileType(info, files->type(source))
+                                 : QIdentityProxyModel::data(index, role);
+        case kModified:
+            return QLocale().toString(files->lastModified(source), kDateFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+    static constexpr int kSize = 1;
+    static constexpr int kType = 2;
+    static constexpr int kModified = 3;
+    static inline const QString kDateFormat = QStringLiteral("yyyy/M/d HH:mm");
+
+private:
+    QString fileType(const QFileInfo& info, const QString& qtType) const {
+        for (const auto& [pattern, name] : kinds_)
+            if (pattern.match(info.fileName()).hasMatch())
+                return name;
+        // The type database speaks Chinese where it has the words; elsewhere its English
+        // name gives way to the suffix.
+        for (const QChar c : qtType)
+            if (c.unicode() >= 0x2E80)
+                return qtType;
+        return info.suffix().isEmpty() ? QStringLiteral("文件")
+                                       : QStringLiteral("%1 文件").arg(info.suffix().toUpper());
+    }
+
+    std::vector<std::pair<QRegularExpression, QString>> kinds_;
+};
+
+// Qt's dialog opens with columns too narrow for Chinese headings and dates; the name takes
+// what is left.
+void fitColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QFontMetrics metrics = view->fontMetrics();
+    const QString samples[] = {
+        QLocale().formattedDataSize(999 * 1024 * 1024, 1, QLocale::DataSizeTraditionalFormat),
+        QStringLiteral("Word 97-2003 文档"),
+        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)),
+                           ChineseFileColumns::kDateFormat)};
+    const int padding = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                        view->style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 12;
+    for (int column = ChineseFileColumns::kSize; column <= ChineseFileColumns::kModified;
+         ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        const QString heading = view->model()
+                                    ? view->model()->headerData(column, Qt::Horizontal).toString()
+                                    : QString();
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(samples[column - 1]),
+                                               metrics.horizontalAdvance(heading)) +
+                                          padding);
+    }
+}
+
 QString runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
     QFileDialog dialog(parent, o.title);
     dialog.setObjectName(QStringLiteral("fileDialog"));
@@ -118,6 +216,12 @@ QString runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
         dialog.setDefaultSuffix(o.extension.mid(1));
     if (!o.fileName.isEmpty())
         dialog.selectFile(o.fileName);
+    if (dialog.testOption(QFileDialog::DontUseNativeDialog)) {
+        dialog.setProxyModel(new ChineseFileColumns(o.filter, &dialog));
+        dialog.setViewMode(QFileDialog::Detail);
+        fitColumns(dialog);
+        dialog.resize(fittedSize(&dialog, QSize(820, 520)));
+    }
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
@@ -159,13 +263,19 @@ bool installQtTranslation(const QString& programFolder) {
     // The date pickers' calendars name months and weekdays by the locale, not by the
     // translation; Chinese writes numbers as English does, so nothing else changes.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
-                          QDir(programFolder).filePath(QStringLiteral("translations")))) {
-        delete translator;
-        return false;
+    const QString folder = QDir(programFolder).filePath(QStringLiteral("translations"));
+    bool all = true;
+    // Ours last: a translator installed later is asked first, and ours only fills gaps.
+    for (const QString& name : {QStringLiteral("qtbase_zh_CN"), QStringLiteral("jxbg_zh_CN")}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(name, folder)) {
+            delete translator;
+            all = false;
+            continue;
+        }
+        all = QCoreApplication::installTranslator(translator) && all;
     }
-    return QCoreApplication::installTranslator(translator);
+    return all;
 }
 
 QString saveFileName(QWidget* parent, const FileDialogOptions& options) {

@@ -44,8 +44,9 @@ QString packageFolder();
 void rememberPackageFolder(const QString& packagePath);
 
 // Loads Qt's Chinese texts for its own dialogs and menus ("translations/qtbase_zh_CN.qm" in
-// the program folder) and makes Chinese the default locale, for the calendars' month and
-// weekday names. False when the file is missing or unreadable.
+// the program folder) with ours for what Qt's leave in English ("jxbg_zh_CN.qm"), and makes
+// Chinese the default locale, for the calendars' month and weekday names and the file
+// dialog's dates. False when a file is missing or unreadable.
 bool installQtTranslation(const QString& programFolder);
 
 // Turns "a|*.x|b|*.y;*.z" into Qt's "a (*.x);;b (*.y *.z)".

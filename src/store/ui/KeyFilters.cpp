@@ -95,7 +95,14 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
 
     KeyDecision decision{key, false, key == kEnter};
     auto* box = qobject_cast<QLineEdit*>(widget);
-    const QString text = box ? box->text() : QString();
+    // What is selected goes away as the key types, so the filters judge the text without it,
+    // with the caret where the selection starts: a full box can be typed over.
+    QString text = box ? box->text() : QString();
+    int caret = box ? box->cursorPosition() : 0;
+    if (box && box->hasSelectedText()) {
+        caret = box->selectionStart();
+        text.remove(caret, box->selectionLength());
+    }
     switch (kind_) {
     case KeyFilterKind::EnterMovesOn:
         break;
@@ -107,11 +114,6 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         break;
     case KeyFilterKind::Amount: {
         decision = decimalKeyPress(text, key);
-        // With a selection the caret counts where the selection starts, so an amount
-        // selected on entering the box by Tab or Enter can be typed over.
-        const int caret = !box                     ? 0
-                          : box->hasSelectedText() ? box->selectionStart()
-                                                   : box->cursorPosition();
         const KeyDecision amount =
             amountKeyPress(text, caret, decision.key, totalLength_, decimals_);
         decision.key = amount.key;

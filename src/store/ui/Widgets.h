@@ -34,11 +34,38 @@ class DatePicker : public QDateEdit {
 public:
     explicit DatePicker(const QString& displayFormat, QWidget* parent = nullptr);
 
+    // Lets the picker show no date: the earliest date it takes stands for "none" and is
+    // shown blank, so an empty row does not seem to hold a date the user entered. Setting a
+    // date from there (typing, stepping, the calendar) starts at today's date.
+    void allowBlank();
+    bool isBlank() const;
+    void setBlank();
+
 protected:
     // Past QDateTimeEdit on purpose: its own version steps through the sections.
     bool focusNextPrevChild(bool next) override {
         return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
     }
+    void stepBy(int steps) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 };
+
+} // namespace ui
+
+#include <QSize>
+
+namespace ui {
+
+// What a window manager adds around a window (title bar and borders), which
+// QScreen::availableGeometry does not know before the window is shown.
+inline constexpr QSize kWindowDecoration(16, 40);
+
+// The largest size up to wanted that a window on the widget's screen can have with its
+// title bar and borders inside the screen's available area.
+QSize fittedSize(const QWidget* window, QSize wanted);
+// Resizes a window to fittedSize (a fixed size if fixed) and centres it on the available
+// area, so a screen smaller than the designed size never puts a part of it out of reach.
+void fitToScreen(QWidget* window, QSize wanted, bool fixed = false);
 
 } // namespace ui
