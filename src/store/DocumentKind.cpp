@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cctype>
+
 #include <optional>
 #include <vector>
 
@@ -18,6 +21,8 @@ constexpr qint64 kDirEntryBytes = 128;
 constexpr quint16 kWordIdent = 0xA5EC;
 constexpr quint16 kFibEncrypted = 0x0100;
 constexpr qint64 kFibBaseBytes = 32;
+// A report's text runs to a few megabytes at most.
+constexpr qint64 kMaxMainPartBytes = qint64(64) * 1024 * 1024;
 
 quint16 u16(const QByteArray& b, qint64 at) {
     return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
@@ -251,9 +256,51 @@ DocumentVerdict judgeZip(const QByteArray& bytes) {
     const ZipReader zip = ZipReader::openBytes(bytes, limits);
     if (!zip)
         return refuse(R::Damaged, zip.error().technical);
-    if (zip.indexOf(QStringLiteral("word/document.xml")) < 0)
+    const qint64 main = zip.indexOf(QStringLiteral("word/document.xml"));
+    if (main < 0)
         return refuse(R::NotADocument, QStringLiteral("ZIP without word/document.xml"));
+    // The main part must read whole, its checksum right, within a bound: a part that swells
+    // beyond any real document's text is a bomb, not a report.
+    ZipReader reader = ZipReader::openBytes(bytes, limits);
+    qint64 seen = 0;
+    QByteArray start;
+    const bool read = reader.read(main, [&](const char* data, qint64 size) {
+        if (start.size() < 1024)
+            start.append(data, qsizetype(std::min<qint64>(size, 1024 - start.size())));
+        seen += size;
+        return seen <= kMaxMainPartBytes;
+    });
+    if (seen > kMaxMainPartBytes)
+        return refuse(R::Damaged,
+                      QStringLiteral("word/document.xml beyond %1 bytes").arg(kMaxMainPartBytes));
+    if (!read)
+        return refuse(R::Damaged, reader.error().technical);
+    if (!start.contains("<") || !start.contains("document"))
+        return refuse(R::Damaged, QStringLiteral("word/document.xml is no WordprocessingML"));
     return accept(DocumentKind::WordXml);
+}
+
+// Where "startxref" near the end points: a cross-reference table followed by its trailer, or
+// a cross-reference stream object. Readers repair a wrong offset from a table or stream found
+// elsewhere, so either one anywhere will do.
+bool hasCrossReference(const QByteArray& bytes) {
+    const QByteArray tail = bytes.right(1024);
+    const qsizetype marker = tail.lastIndexOf("startxref");
+    if (marker < 0)
+        return false;
+    qsizetype at = marker + 9;
+    while (at < tail.size() && std::isspace(static_cast<unsigned char>(tail[at])))
+        ++at;
+    qsizetype end = at;
+    while (end < tail.size() && std::isdigit(static_cast<unsigned char>(tail[end])))
+        ++end;
+    bool ok = false;
+    const qint64 offset = tail.mid(at, end - at).toLongLong(&ok);
+    if (!ok || offset <= 0 || offset >= bytes.size())
+        return false;
+    const bool table = bytes.contains("xref") && bytes.contains("trailer");
+    const bool stream = bytes.contains("/XRef");
+    return table || stream;
 }
 
 bool pdfDelimiter(char c) {
@@ -275,6 +322,10 @@ DocumentVerdict judgePdf(const QByteArray& bytes) {
     if (!bytes.right(1024).contains("%%EOF"))
         return refuse(DocumentVerdict::Refusal::Damaged,
                       QStringLiteral("PDF without %%EOF near its end"));
+    // Without a cross-reference and its trailer no reader finds a page.
+    if (!hasCrossReference(bytes))
+        return refuse(DocumentVerdict::Refusal::Damaged,
+                      QStringLiteral("PDF without a cross-reference and trailer"));
     return accept(DocumentKind::Pdf);
 }
 
@@ -306,6 +357,11 @@ DocumentVerdict judgeDocument(const QByteArray& bytes) {
         return judgeZip(bytes);
     if (bytes.left(1024).contains("%PDF-"))
         return judgePdf(bytes);
+    // Word opens a document it saved as RTF whatever its name says.
+    if (bytes.startsWith("{\\rtf"))
+        return bytes.trimmed().endsWith('}')
+                   ? accept(DocumentKind::Rtf)
+                   : refuse(R::Damaged, QStringLiteral("RTF without its closing brace"));
     return refuse(R::NotADocument, QStringLiteral("neither compound file, ZIP nor PDF"));
 }
 

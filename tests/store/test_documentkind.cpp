@@ -100,16 +100,27 @@ private:
     }
 };
 
-QByteArray zipWith(const QStringList& names) {
+QByteArray zipWith(const QStringList& names, const QByteArray& content = "<w:document/>") {
     store::ZipWriter zip = store::ZipWriter::inMemory();
     for (const QString& n : names)
-        EXPECT_TRUE(zip.addBytes(n, "<x/>", store::ZipCompression::Deflate));
+        EXPECT_TRUE(zip.addBytes(n, content, store::ZipCompression::Deflate));
     EXPECT_TRUE(zip.commit());
     return zip.bytes();
 }
 
-const QByteArray kPdf = "%PDF-1.4\n1 0 obj<</Type/Catalog>>endobj\n"
-                        "trailer<</Size 2/Root 1 0 R>>\nstartxref\n0\n%%EOF\n";
+// A PDF of one object with its cross-reference table, trailer and the table's offset.
+QByteArray pdfWith(const QByteArray& object) {
+    QByteArray pdf = "%PDF-1.4\n";
+    const qsizetype objectAt = pdf.size();
+    pdf += "1 0 obj" + object + "endobj\n";
+    const qsizetype xrefAt = pdf.size();
+    pdf += "xref\n0 2\n0000000000 65535 f \n" +
+           QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer<</Size 2/Root 1 0 R>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    return pdf;
+}
+
+const QByteArray kPdf = pdfWith("<</Type/Catalog>>");
 
 QByteArray withWord(QByteArray b, qsizetype at, quint32 value) {
     put32(b, at, value);
@@ -148,8 +159,10 @@ TEST(DocumentKind, AcceptsWordAndPdfByContentAndRefusesTheRestWithTheirReason) {
         {"PDF", kPdf, Refusal::None, DocumentKind::Pdf},
         {"PDF after a few bytes of rubbish", "\xEF\xBB\xBF" + kPdf, Refusal::None,
          DocumentKind::Pdf},
-        {"PDF naming only EncryptMetadata", "%PDF-1.7\n<</EncryptMetadata false>>\n%%EOF",
+        {"PDF naming only EncryptMetadata", pdfWith("<</Type/Catalog/EncryptMetadata false>>"),
          Refusal::None, DocumentKind::Pdf},
+        {"RTF saved as .doc", "{\\rtf1\\ansi\\ansicpg936 工作报告\\par}\r\n", Refusal::None,
+         DocumentKind::Rtf},
 
         {"empty", QByteArray(), Refusal::Empty},
         {"PNG", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), Refusal::NotADocument},
@@ -172,6 +185,14 @@ TEST(DocumentKind, AcceptsWordAndPdfByContentAndRefusesTheRestWithTheirReason) {
          Refusal::NotADocument},
         {"PDF cut short", kPdf.left(kPdf.size() - 8), Refusal::Damaged},
         {"a broken package", QByteArray("PK\x03\x04 not really a zip"), Refusal::Damaged},
+        {"RTF cut short", "{\\rtf1\\ansi 工作报告\\par", Refusal::Damaged},
+        {"header and end marker and nothing between", "%PDF-1.4 %%EOF", Refusal::Damaged},
+        {"a package whose main part is no document",
+         zipWith({QStringLiteral("word/document.xml")}, "x"), Refusal::Damaged},
+        // 70 MB of one letter deflate to well under a megabyte.
+        {"a package whose main part swells beyond any report",
+         zipWith({QStringLiteral("word/document.xml")}, "<w:document>" + QByteArray(70 << 20, 'a')),
+         Refusal::Damaged},
 
         {"Word 97 marked encrypted",
          [] {

@@ -88,7 +88,14 @@ QByteArray completeReport(const QString& benefitFigures) {
 }
 
 QByteArray pdf(const QByteArray& body) {
-    return kPdfHeader + body + "\n%%EOF\n";
+    QByteArray pdf = kPdfHeader + body + "\n";
+    const qsizetype objectAt = pdf.size();
+    pdf += "1 0 obj<</Type/Catalog>>endobj\n";
+    const qsizetype xrefAt = pdf.size();
+    pdf += "xref\n0 2\n0000000000 65535 f \n" +
+           QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+    return pdf + "trailer<</Size 2/Root 1 0 R>>\nstartxref\n" + QByteArray::number(xrefAt) +
+           "\n%%EOF\n";
 }
 
 QByteArray docx() {

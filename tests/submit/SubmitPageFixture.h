@@ -42,7 +42,8 @@ inline const QByteArray kPdfHeader = "%PDF-1.4\n";
 QByteArray completeReport(const QString& benefitFigures = QString());
 inline const QByteArray kCompleteReport = completeReport();
 
-// The smallest file the pickers take for a PDF: its header and its end marker.
+// The smallest file the pickers take for a PDF: its header, one object with its
+// cross-reference and trailer, and its end marker; body goes after the header.
 QByteArray pdf(const QByteArray& body = {});
 // The smallest Word 2007+ document the pickers take.
 QByteArray docx();

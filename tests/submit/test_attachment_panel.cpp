@@ -38,9 +38,11 @@ const Picker kPickers[] = {
 
 TEST(AttachmentPanelPickers, CopyUpToTenMegabytesAndRefuseOneByteMore) {
     Fixture f;
-    QByteArray atLimit(static_cast<qsizetype>(submit::AttachmentPanel::kMaxAttachmentBytes), 'a');
-    atLimit.replace(0, kPdfHeader.size(), kPdfHeader);
-    atLimit.replace(atLimit.size() - 6, 6, "%%EOF\n");
+    // A real PDF of exactly the limit: the filler sized twice, as the offsets' digits grow.
+    const auto limit = static_cast<qsizetype>(submit::AttachmentPanel::kMaxAttachmentBytes);
+    QByteArray atLimit = pdf(QByteArray(limit - pdf().size(), 'a'));
+    atLimit = pdf(QByteArray(limit - pdf().size() - (atLimit.size() - limit), 'a'));
+    ASSERT_EQ(atLimit.size(), limit);
     const QString fits = f.outsideFile(QStringLiteral("fits.doc"), atLimit);
     const QString tooBig = f.outsideFile(QStringLiteral("big.doc"), atLimit + 'b');
     for (const Picker& p : kPickers) {
@@ -104,7 +106,10 @@ TEST(AttachmentPanelPickers, TakeOnlyWordOrPdfDocumentsWithoutPassword) {
         QString refusal; // "" when taken
     } cases[] = {
         {"报告.docx", docx(), {}},
-        {"报告.pdf", kPdfHeader + "trailer<</Root 1 0 R>>\n%%EOF\n", {}},
+        {"报告.pdf", pdf(), {}},
+        {"saved as RTF.doc", "{\\rtf1\\ansi\\ansicpg936 工作报告\\par}", {}},
+        {"header and end only.pdf", "%PDF-1.4 %%EOF",
+         QStringLiteral("所选文件已损坏，无法识别为Word或PDF文档")},
         {"picture.doc", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), notADocument},
         {"notes.doc", "这不是Word文档", notADocument},
         {"sheet.docx", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), notADocument},
@@ -160,14 +165,15 @@ TEST(AttachmentPanelList, ListedWithNameAndSizeRemovedAndReplaced) {
     // A long name is shortened in the line and whole in the tooltip.
     const QString longName = QStringLiteral("2024年度科技项目技术报告（修改后终稿）.pdf");
     ASSERT_TRUE(f.press(f.page->cmb_jsbg, {}, f.outsideFile(longName, pdf())).empty());
-    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（16 字节）\n2024年度…终稿）.pdf"));
+    EXPECT_EQ(f.page->lblJsbg->text(),
+              QStringLiteral("技术报告（%1 字节）\n2024年度…终稿）.pdf").arg(pdf().size()));
     EXPECT_EQ(f.page->lblJsbg->toolTip(), longName);
 
     // Replacing is picking again.
     const QByteArray second = pdf(QByteArray(3000, 'y'));
     ASSERT_TRUE(
         f.press(f.page->cmb_gzbg, {}, f.outsideFile(QStringLiteral("修改稿.pdf"), second)).empty());
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（2.9 KB）\n修改稿.pdf"));
+    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（3.1 KB）\n修改稿.pdf"));
     EXPECT_EQ(f.folder.read(QStringLiteral("gzbg.doc")), second);
 
     // Removing asks first; "否" keeps the copy.
@@ -203,16 +209,19 @@ TEST(AttachmentPanelList, TheListFollowsTheWorkingCopiesOnDisk) {
     ASSERT_TRUE(QFile::remove(f.folder.file(QStringLiteral("2.doc"))));
     f.folder.write(QStringLiteral("gzbg.doc"), pdf());
     f.page->show();
-    EXPECT_EQ(f.page->lblJsbg->text(), QStringLiteral("技术报告（23 字节）\njsbg.doc"));
+    EXPECT_EQ(f.page->lblJsbg->text(),
+              QStringLiteral("技术报告（%1 字节）\njsbg.doc").arg(pdf("changed").size()));
     EXPECT_EQ(f.page->lblZpwj->text(), QStringLiteral("照片文件：未上传"));
     EXPECT_FALSE(f.page->cmdRemoveZpwj->isEnabled());
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（16 字节）\ngzbg.doc"));
+    EXPECT_EQ(f.page->lblGzbg->text(),
+              QStringLiteral("工作报告（%1 字节）\ngzbg.doc").arg(pdf().size()));
 
     // A side file that is not ours changes only the names shown.
     f.page->hide();
     f.folder.write(QStringLiteral("attachments.json"), "[not json");
     f.page->show();
-    EXPECT_EQ(f.page->lblGzbg->text(), QStringLiteral("工作报告（16 字节）\ngzbg.doc"));
+    EXPECT_EQ(f.page->lblGzbg->text(),
+              QStringLiteral("工作报告（%1 字节）\ngzbg.doc").arg(pdf().size()));
     EXPECT_EQ(texts(f.press(f.page->cmdRemoveGzbg, {kYes})),
               QStringList{QStringLiteral("确定要删除已上传的工作报告“gzbg.doc”吗？")});
     EXPECT_FALSE(f.folder.exists(QStringLiteral("gzbg.doc")));
