@@ -187,6 +187,8 @@ ExpenditurePage::ExpenditurePage(PageHost& host, Version version, QWidget* paren
     auto* captionLine = new QGridLayout;
     captionLine->addWidget(versionCaption, 0, 0, Qt::AlignCenter);
     captionLine->addWidget(unit, 0, 0, Qt::AlignRight);
+    // Closer than the default spacing: the page then fits the designed window whole.
+    frame.parts->setSpacing(3);
     frame.parts->addLayout(captionLine);
     frame.parts->addWidget(grid_);
     frame.parts->addWidget(note);
