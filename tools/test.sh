@@ -49,6 +49,13 @@ cp build-test/tests/install/install_roundtrip "$driver/"
 chmod 755 "$driver" "$driver/install_roundtrip"
 (cd "$driver" && as_user ./install_roundtrip /usr/lib/jxbg)
 rm -rf "$driver"
+# The failures only a user without root's rights meets (a folder they may not write, a file
+# they may not read), with their Chinese causes; as root these cases are skipped.
+driver=$(mktemp -d)
+cp build-test/tests/store/store_tests "$driver/"
+chmod 755 "$driver" "$driver/store_tests"
+(cd "$driver" && as_user ./store_tests --gtest_filter='FileFailureCause.*:UserFile.*')
+rm -rf "$driver"
 test -f "$data/Data.xml" && test -f "$data/attach/Data.xml"
 package=$(ls "$home"/*.esp)
 rm -f "$data/.jxbg.lock"
