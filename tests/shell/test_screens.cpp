@@ -13,8 +13,10 @@
 #include "submit/PreviewDialog.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -159,13 +161,15 @@ TEST_F(OnTheScreen, PagesScrollRatherThanCut) {
 
 // Not yet so: the expenditure page scrolls and the equipment page cuts its last column at the
 // designed window size. Run with --gtest_also_run_disabled_tests on a 1920×1080 screen.
-// At the designed size the expenditure page fits its pane: no scroll bar for a pixel or two.
-TEST_F(OnTheScreen, TheExpenditurePageNeedsNoScrollBarAtTheDesignedSize) {
+// At the designed size the expenditure pages and the equipment list fit their panes: no scroll
+// bar for a pixel or two, and every box of every column whole.
+TEST_F(OnTheScreen, TheWidePagesFitTheDesignedWindowWhole) {
     shell::frmMain window;
     window.show();
     if (window.size() != QSize(837, 615))
         GTEST_SKIP() << "a screen smaller than the design";
-    for (const QString& name : {QStringLiteral("Form12"), QStringLiteral("Form12_1")}) {
+    for (const QString& name :
+         {QStringLiteral("Form12"), QStringLiteral("Form12_1"), QStringLiteral("Form14")}) {
         SCOPED_TRACE(name.toStdString());
         window.showPage(name);
         QApplication::processEvents();
@@ -173,6 +177,14 @@ TEST_F(OnTheScreen, TheExpenditurePageNeedsNoScrollBarAtTheDesignedSize) {
         ASSERT_NE(pane, nullptr);
         EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
         EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+        for (QWidget* box : window.page(name)->findChildren<QWidget*>()) {
+            if (!box->isVisible() ||
+                !(qobject_cast<QLineEdit*>(box) || qobject_cast<QDateEdit*>(box)))
+                continue;
+            const QRect shown(box->mapTo(pane->viewport(), QPoint(0, 0)), box->size());
+            EXPECT_TRUE(pane->viewport()->rect().contains(shown))
+                << box->objectName().toStdString();
+        }
     }
 }
 

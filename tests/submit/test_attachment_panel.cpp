@@ -4,11 +4,15 @@
 #include "SubmitPageFixture.h"
 #include "submit/AttachmentPanel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -247,3 +251,38 @@ TEST(AttachmentPanelPickers, ADeviceOrAPipeIsRefusedAtOnce) {
         EXPECT_EQ(f.folder.read(QStringLiteral("gzbg.doc")), "an older attachment");
     }
 }
+
+namespace {
+
+// The folder a picker's dialog opens in; the dialog is then cancelled.
+QString startFolder(QPushButton* picker) {
+    QString folder;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    timer.start();
+    picker->click();
+    timer.stop();
+    return folder;
+}
+
+// The pickers open where the user keeps documents, never in the program's own folder, and
+// then where the last attachment came from.
+TEST(AttachmentPanelPickers, StartInTheDocumentsFolderThenInTheFolderLastUsed) {
+    Fixture f;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    EXPECT_EQ(startFolder(f.page->cmb_gzbg), QDir(documents).absolutePath());
+
+    ASSERT_TRUE(f.press(f.page->cmb_gzbg, {}, f.outsideFile(QStringLiteral("工作报告.pdf"), pdf()))
+                    .empty());
+    for (QPushButton* picker : {f.page->cmb_gzbg, f.page->cmb_jsbg, f.page->cmb_zpwj})
+        EXPECT_EQ(startFolder(picker), QDir(f.outside.path()).absolutePath());
+}
+
+} // namespace
