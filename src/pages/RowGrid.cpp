@@ -365,10 +365,10 @@ QStringList RowGrid::pasteBlock(int row, int column, const QList<QStringList>& b
             QWidget* cell = place.grid->cell(place.row, c);
             const std::optional<CellValue> value = converted(cell, cells[j]);
             if (!value) {
-                const ColumnSpec& spec = place.grid->columns_[size_t(c)];
+                const ColumnSpec& column = place.grid->columns_[size_t(c)];
                 leftOut << QStringLiteral("第%1行“%2”（%3）")
                                .arg(place.number)
-                               .arg(spec.heading.isEmpty() ? spec.name : spec.heading,
+                               .arg(column.heading.isEmpty() ? column.name : column.heading,
                                     shortened(cells[j]));
                 continue;
             }
