@@ -2,6 +2,7 @@
 // full report with its Word report and attachments, one after another. Target: well under
 // 10 ms of CPU per package.
 
+#include "ProgramResources.h"
 #include "ReportFixture.h"
 #include "report/ReportBinding.h"
 #include "report/ReportGenerator.h"
@@ -11,7 +12,6 @@
 #include "submit/Zip.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -43,16 +43,7 @@ struct Packages {
     QStringList files;
 
     Packages() {
-        const QString from = QStringLiteral(JXBG_PROGRAM_DIR);
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString src = it.next();
-            const QString rel = QDir(from).relativeFilePath(src);
-            if (QFileInfo(src).isExecutable() || rel == u"Data.xml" || rel.startsWith(u"attach"))
-                continue;
-            QDir().mkpath(QFileInfo(program.filePath(rel)).path());
-            QFile::copy(src, program.filePath(rel));
-        }
+        bench_support::copyProgramResources(program.path());
         writeFile(program.filePath(QStringLiteral("init.ini")), fx::codeTableFile());
         const QByteArray data = fx::fullReportFile(13);
         writeFile(program.filePath(QStringLiteral("Data.xml")), data);

@@ -1,6 +1,7 @@
 // Saving the project-information page into a report document that already holds a full
 // report: every save rewrites the whole "Data.xml", so its cost grows with the report.
 
+#include "ProgramResources.h"
 #include "ReportFixture.h"
 #include "pages/BasicsPage.h"
 #include "pages/FundingTotals.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -62,16 +62,7 @@ struct Fixture {
     QString error;
 
     Fixture() {
-        const QString from = QStringLiteral(JXBG_PROGRAM_DIR);
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString src = it.next();
-            const QString rel = QDir(from).relativeFilePath(src);
-            if (QFileInfo(src).isExecutable() || rel == u"Data.xml" || rel.startsWith(u"attach"))
-                continue;
-            QDir().mkpath(QFileInfo(dir.filePath(rel)).path());
-            QFile::copy(src, dir.filePath(rel));
-        }
+        bench_support::copyProgramResources(dir.path());
         QFile data(dir.filePath(QStringLiteral("Data.xml")));
         if (data.open(QIODevice::WriteOnly))
             data.write(fullReport());

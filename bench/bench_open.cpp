@@ -2,6 +2,7 @@
 // package. The whole open must stay well under a second, so the load has to be linear in the
 // size of the document and take no more rows than a page has.
 
+#include "ProgramResources.h"
 #include "shell/LoadAllPages.h"
 #include "shell/MainWindow.h"
 #include "shell/OpenPackage.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -56,16 +56,7 @@ struct Fixture {
     std::unique_ptr<shell::frmMain> window;
 
     explicit Fixture(int rows) {
-        const QString from = QStringLiteral(JXBG_PROGRAM_DIR);
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString src = it.next();
-            const QString rel = QDir(from).relativeFilePath(src);
-            if (QFileInfo(src).isExecutable() || rel == u"Data.xml" || rel.startsWith(u"attach"))
-                continue;
-            QDir().mkpath(QFileInfo(dir.filePath(rel)).path());
-            QFile::copy(src, dir.filePath(rel));
-        }
+        bench_support::copyProgramResources(dir.path());
         store::setProgramFolder(dir.path());
         store::discardReport();
 

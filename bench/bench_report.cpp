@@ -1,6 +1,7 @@
 // Generating the Word report for a full report document: the generator end to end in a
 // program folder, and its two halves, the bookmark map and the engine's form fill.
 
+#include "ProgramResources.h"
 #include "ReportFixture.h"
 #include "report/FieldMap.h"
 #include "report/ReportGenerator.h"
@@ -11,7 +12,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -41,16 +41,7 @@ struct ProgramFolder {
     QTemporaryDir dir;
 
     ProgramFolder() {
-        const QString from = QStringLiteral(JXBG_PROGRAM_DIR);
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString src = it.next();
-            const QString rel = QDir(from).relativeFilePath(src);
-            if (QFileInfo(src).isExecutable() || rel == u"Data.xml" || rel.startsWith(u"attach"))
-                continue;
-            QDir().mkpath(QFileInfo(dir.filePath(rel)).path());
-            QFile::copy(src, dir.filePath(rel));
-        }
+        bench_support::copyProgramResources(dir.path());
         writeFile(dir.filePath(QStringLiteral("init.ini")), fx::codeTableFile());
         writeFile(dir.filePath(QStringLiteral("Data.xml")), fx::fullReportFile(13));
         store::setProgramFolder(dir.path());

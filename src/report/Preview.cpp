@@ -1061,16 +1061,7 @@ QString ReportPreview::writePdf(const QString& path) const {
     const QByteArray pdf = toPdf(&why);
     if (pdf.isEmpty())
         return why;
-    why = store::writeFileAtomically(path, pdf);
-    if (!why.isEmpty())
-        return why;
-    QByteArray back;
-    why = store::readWholeFile(path, &back);
-    if (!why.isEmpty())
-        return why;
-    if (back != pdf)
-        return store::writeFailure(path, QStringLiteral("the PDF read back differs"));
-    return {};
+    return store::writeAndReadBack(path, pdf);
 }
 
 } // namespace report

@@ -130,14 +130,8 @@ int runCheck(const QStringList& files, const QString& csvPath, int jobs) {
     }
     std::fflush(stdout);
     if (!csvPath.isEmpty()) {
-        const QByteArray table = checkTable(results);
-        QString why = store::writeFileAtomically(csvPath, table);
-        QByteArray back;
-        if (why.isEmpty())
-            why = store::readWholeFile(csvPath, &back);
-        if (why.isEmpty() && back != table)
-            why = store::writeFailure(csvPath, QStringLiteral("read back differs"));
-        if (!why.isEmpty()) {
+        if (const QString why = store::writeAndReadBack(csvPath, checkTable(results));
+            !why.isEmpty()) {
             print(stderr, QStringLiteral("jxbg：检查结果表没有写出：%1\n").arg(why));
             return unreadable ? exit_status::kUnreadable : exit_status::kFailed;
         }

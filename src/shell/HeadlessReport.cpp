@@ -25,18 +25,6 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString writeAndReadBack(const QString& path, const QByteArray& bytes) {
-    QString why = store::writeFileAtomically(path, bytes);
-    if (!why.isEmpty())
-        return why;
-    QByteArray back;
-    why = store::readWholeFile(path, &back);
-    if (!why.isEmpty())
-        return why;
-    return back == bytes ? QString()
-                         : store::writeFailure(path, QStringLiteral("read back differs"));
-}
-
 QString writePdf(const QString& path, const QByteArray& wordReport) {
     report::ReportPreview preview;
     if (!preview.load(wordReport))
@@ -100,7 +88,7 @@ int runReport(const QString& packagePath, const QString& outputPath) {
 
     const QString why = reportFormatOf(outputPath) == ReportFormat::Pdf
                             ? writePdf(outputPath, filled.bytes)
-                            : writeAndReadBack(outputPath, filled.bytes);
+                            : store::writeAndReadBack(outputPath, filled.bytes);
     if (!why.isEmpty()) {
         complain(QStringLiteral("结项报告没有写出：%1").arg(why));
         return exit_status::kFailed;

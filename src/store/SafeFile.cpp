@@ -90,6 +90,15 @@ QString writeFailure(const QString& path, const QString& technicalText) {
     return failure(path, technicalText, QStringLiteral("写入后读回的内容与写入的不一致"));
 }
 
+QString writeAndReadBack(const QString& path, const QByteArray& bytes) {
+    if (QString why = writeFileAtomically(path, bytes); !why.isEmpty())
+        return why;
+    QByteArray back;
+    if (QString why = readWholeFile(path, &back); !why.isEmpty())
+        return why;
+    return back == bytes ? QString() : writeFailure(path, QStringLiteral("read back differs"));
+}
+
 namespace {
 
 QString writeAtomically(const QString& path, const QByteArray& bytes, QString* cause);

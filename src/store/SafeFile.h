@@ -24,6 +24,10 @@ constexpr char kWritingPrefix[] = ".esp-writing-";
 // when given, gets the cause alone, for a message that does not name path.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes, QString* cause = nullptr);
 
+// writeFileAtomically, then the file read back and compared with bytes: for a file handed to
+// someone else (an exported report, a table), which must hold exactly what was meant.
+QString writeAndReadBack(const QString& path, const QByteArray& bytes);
+
 // Reads the whole of one of the program's own files into *bytes. Returns an empty text on
 // success.
 QString readWholeFile(const QString& path, QByteArray* bytes);
